@@ -1,0 +1,10 @@
+#include "app/shell/current_year.h"
+
+#include <ctime>
+
+int CurrentYear() {
+  std::time_t now = std::time(nullptr);
+  std::tm local;
+  if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr) return 0;
+  return local.tm_year + 1900;
+}

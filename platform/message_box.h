@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+namespace platform {
+
+enum class MessageIcon { kNone, kInformation, kWarning, kError };
+enum class MessageButtons { kOk, kYesNo };
+enum class MessageAnswer { kOk, kYes, kNo };
+
+// A modal message box with the desktop's toolkit. Windows line ends in the text
+// are shown as plain line breaks. Without a display the text goes to stderr and
+// the answer is the first button's (OK, or Yes).
+MessageAnswer ShowMessageBox(const std::string& caption, const std::string& text, MessageIcon icon,
+                             MessageButtons buttons = MessageButtons::kOk);
+
+}  // namespace platform

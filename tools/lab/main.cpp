@@ -1,0 +1,35 @@
+// skyloom-lab: a command-line window into the saver's settings and generators.
+#include <cstdio>
+#include <cstring>
+
+#include "tools/lab/settings_commands.h"
+
+namespace {
+
+struct Command {
+  const char* name;
+  int (*run)(int argc, char** argv);
+  const char* usage;
+};
+
+const Command kCommands[] = {
+    {"settings", RunSettingsCommand, "settings              every setting: name, type, value"},
+    {"set", RunSetCommand, "set NAME VALUE        change one setting"},
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage: skyloom-lab COMMAND [ARGS]\n");
+  for (const Command& c : kCommands) std::fprintf(stderr, "  %s\n", c.usage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  for (const Command& c : kCommands) {
+    if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
+  }
+  std::fprintf(stderr, "skyloom-lab: unknown command \"%s\"\n", argv[1]);
+  return 2;
+}
