@@ -1,0 +1,232 @@
+#include "platform/process.h"
+
+#include <gio/gio.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+// Closing every inherited descriptor in the child in one step needs
+// posix_spawn_file_actions_addclosefrom_np.
+#if !defined(__GLIBC__) || __GLIBC__ < 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ < 34)
+#error "platform/process.cpp needs glibc 2.34 or later"
+#endif
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+// How long a process gets to act on SIGTERM, and how long we wait for it to be
+// reaped after SIGKILL. Both bound the time EndProcess can hold its caller.
+const std::chrono::milliseconds kTermGrace(2000);
+const std::chrono::milliseconds kKillGrace(2000);
+const std::chrono::milliseconds kPollInterval(10);
+
+// The file's content type as the desktop sees it, from its name and, when the
+// name is not conclusive, its first bytes. Empty when the file cannot be read.
+std::string ContentTypeOf(const std::string& file) {
+  GFile* gfile = g_file_new_for_path(file.c_str());
+  GFileInfo* info = g_file_query_info(gfile, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
+                                      G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+  std::string type;
+  if (info != nullptr) {
+    const char* text = g_file_info_get_attribute_string(info, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE);
+    if (text != nullptr) type = text;
+    g_object_unref(info);
+  }
+  g_object_unref(gfile);
+  return type;
+}
+
+// Full path of the default application's executable for a content type.
+std::string DefaultExecutableFor(const std::string& contentType) {
+  GAppInfo* app = g_app_info_get_default_for_type(contentType.c_str(), FALSE);
+  if (app == nullptr) return std::string();
+  std::string path;
+  const char* executable = g_app_info_get_executable(app);
+  if (executable != nullptr && executable[0] != '\0') {
+    gchar* found = g_find_program_in_path(executable);
+    if (found != nullptr) {
+      path = found;
+      g_free(found);
+    }
+  }
+  g_object_unref(app);
+  return path;
+}
+
+// The child starts with every signal unblocked and at its default action: an
+// ignored or blocked SIGTERM would otherwise be inherited across exec, and such a
+// child could never be asked to end politely.
+void PrepareSpawnAttributes(posix_spawnattr_t* attr) {
+  sigset_t none;
+  sigset_t all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_init(attr);
+  posix_spawnattr_setflags(attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(attr, 0);
+  posix_spawnattr_setsigmask(attr, &none);
+  posix_spawnattr_setsigdefault(attr, &all);
+}
+
+// Signals the process group led by pid, or the process alone when it has left
+// that group.
+void SignalGroup(int pid, int sig) {
+  if (kill(-pid, sig) != 0) kill(pid, sig);
+}
+
+// True when /proc/<pidText>/stat shows a running process of group pgid.
+bool IsLiveGroupMember(const char* pidText, int pgid) {
+  char path[64];
+  std::snprintf(path, sizeof(path), "/proc/%s/stat", pidText);
+  FILE* file = std::fopen(path, "re");
+  if (file == nullptr) return false;
+  char text[512];
+  std::size_t length = std::fread(text, 1, sizeof(text) - 1, file);
+  std::fclose(file);
+  text[length] = '\0';
+  // The command name in parentheses may hold spaces and ')', so fields are
+  // counted from the last ')': state, parent pid, process group.
+  const char* nameEnd = std::strrchr(text, ')');
+  char state = 0;
+  int parent = 0;
+  int group = 0;
+  if (nameEnd == nullptr || std::sscanf(nameEnd + 1, " %c %d %d", &state, &parent, &group) != 3) return false;
+  return group == pgid && state != 'Z' && state != 'X';
+}
+
+// True while a process of the group is still running. A member that has exited
+// but waits as a zombie for its new parent to collect it has ended for us:
+// kill(-pgid, 0) alone counts it as alive for as long as that parent (a
+// container's init, say) leaves it uncollected.
+bool GroupAlive(int pgid) {
+  if (kill(-pgid, 0) != 0 && errno != EPERM) return false;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return true;
+  bool alive = false;
+  for (const dirent* entry = readdir(proc); entry != nullptr && !alive; entry = readdir(proc)) {
+    if (std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) alive = IsLiveGroupMember(entry->d_name, pgid);
+  }
+  closedir(proc);
+  return alive;
+}
+
+// True while pid is a child of ours that has not been reaped. Only then does the
+// number surely still name the process we started: once reaped, the system may
+// hand it to an unrelated process.
+bool IsUnreapedChild(int pid) {
+  siginfo_t info = {};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+}
+
+// Reaps pid if it has ended. Someone else reaping it first (a SIGCHLD handler,
+// SIGCHLD set to SIG_IGN) also counts as ended.
+bool TryReap(int pid) {
+  int result = waitpid(pid, nullptr, WNOHANG);
+  return result == pid || (result < 0 && errno == ECHILD);
+}
+
+// Polls until the leader has been reaped and, when wholeGroup is set, the rest of
+// its group has gone too. False when the time ran out first.
+bool WaitForEnd(int pid, bool* reaped, bool wholeGroup, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (!*reaped) *reaped = TryReap(pid);
+    if (*reaped && (!wholeGroup || !GroupAlive(pid))) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+// A path is opened as a file URI; anything else with a scheme ("https:",
+// "mailto:") is taken as an address. An existing file whose name merely looks
+// like a scheme ("notes:1.txt") is still a file.
+std::string UriFor(const std::string& text) {
+  struct stat status;
+  if (stat(text.c_str(), &status) != 0) {
+    gchar* scheme = g_uri_parse_scheme(text.c_str());
+    if (scheme != nullptr) {
+      g_free(scheme);
+      return text;
+    }
+  }
+  GFile* file = g_file_new_for_path(text.c_str());
+  gchar* uri = g_file_get_uri(file);
+  std::string result = uri != nullptr ? uri : "";
+  g_free(uri);
+  g_object_unref(file);
+  return result;
+}
+
+}  // namespace
+
+std::string FindDefaultProgram(const std::string& file) {
+  if (file.empty()) return std::string();
+  std::string type = ContentTypeOf(file);
+  if (type.empty()) return std::string();
+  return DefaultExecutableFor(type);
+}
+
+int SpawnProcess(const std::vector<std::string>& argv) {
+  if (argv.empty() || argv[0].empty()) return 0;
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+
+  // Descriptors of ours opened without O_CLOEXEC (by us or by a library) must not
+  // leak into the player, where they would keep pipes and files open.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  posix_spawnattr_t attr;
+  PrepareSpawnAttributes(&attr);
+
+  pid_t pid = 0;
+  int error = posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 ? static_cast<int>(pid) : 0;
+}
+
+void EndProcess(int pid) {
+  if (pid <= 0 || !IsUnreapedChild(pid)) return;
+  SignalGroup(pid, SIGTERM);
+  // A stopped process would keep SIGTERM pending and never act on it.
+  SignalGroup(pid, SIGCONT);
+  bool reaped = false;
+  if (WaitForEnd(pid, &reaped, true, kTermGrace)) return;
+  // Once the leader is reaped its number may only be used through the group,
+  // which keeps it from being handed out again while members remain.
+  if (reaped) {
+    kill(-pid, SIGKILL);
+  } else {
+    SignalGroup(pid, SIGKILL);
+  }
+  // Bounded, so that a process stuck in the kernel cannot hang our shutdown; an
+  // unreaped child is then collected by init once we exit.
+  WaitForEnd(pid, &reaped, false, kKillGrace);
+}
+
+bool OpenWithDefaultHandler(const std::string& text) {
+  if (text.empty()) return false;
+  std::string uri = UriFor(text);
+  if (uri.empty()) return false;
+  GError* error = nullptr;
+  gboolean launched = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error);
+  if (error != nullptr) g_error_free(error);
+  return launched != FALSE;
+}
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Full path of the executable of the desktop's default application for the
+// content type of an existing file; empty when the file cannot be examined or
+// no application is registered for its type.
+std::string FindDefaultProgram(const std::string& file);
+
+// Starts argv[0] (a path, not looked up in PATH) with the given arguments,
+// directly and never through a shell, as the leader of a new process group and
+// with no descriptors beyond standard input, output and error. Answers the
+// process id, or 0 when the program could not be started.
+int SpawnProcess(const std::vector<std::string>& argv);
+
+// Ends a process started by SpawnProcess together with its process group:
+// SIGTERM first, SIGKILL when it has not gone within about two seconds, and the
+// child is reaped. Ignores pid <= 0 and processes already reaped.
+void EndProcess(int pid);
+
+// Opens a file, folder, web or mail address with the desktop's default handler.
+// A plain path is opened as a file. Answers whether a handler was started.
+bool OpenWithDefaultHandler(const std::string& text);
+
+}  // namespace platform
