@@ -33,6 +33,6 @@ inline constexpr ProductInfo kProductInfo = {
     104,
     105,
     183,
-    "Custom Controls",
+    "   Custom Controls   ",
     "Soundtrack \"Drift\" composed for Skyloom by Lumenfold",
 };

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/lab/rand_command.h"
 #include "tools/lab/settings_commands.h"
 
 namespace {
@@ -15,6 +16,7 @@ struct Command {
 const Command kCommands[] = {
     {"settings", RunSettingsCommand, "settings              every setting: name, type, value"},
     {"set", RunSetCommand, "set NAME VALUE        change one setting"},
+    {"rand", RunRandCommand, "rand --seed S --count N  the first N draws of the generator seeded with S"},
 };
 
 int Usage() {

@@ -1,0 +1,31 @@
+#pragma once
+#include <GL/gl.h>
+
+// Texture formats, sizes, mipmaps and counted binding.
+
+// The low-detail flag (the LowDetail setting at start-up) picks smaller
+// internal formats; the mipmap beep flag beeps whenever mipmaps are built.
+void SetTextureDetail(bool lowDetail);
+void SetMipmapBeep(bool beep);
+
+GLint TextureFormatFor(GLenum pixelFormat);
+void BuildMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                  const void* pixels);
+
+int MaxTextureSize();
+// The texture edge limit: 256 in preview, 512 in low detail, MaxTextureSizePixels
+// when set; 0 for none. Computed once when the OpenGL state is set up.
+void ComputeTextureSizeCap(bool preview);
+int TextureSizeCap();
+int TextureSizeCapFor(bool preview, bool lowDetail, int maxTextureSizePixels);
+int ClampTextureSize(int size);
+
+// Binds a 2D texture and counts it, and whether it is resident, for the
+// statistics screen.
+bool BindTextureCounted(GLuint texture);
+void ResetTextureCounters();
+int TexturesBound();
+int TexturesResident();
+
+// Buffer swaps stop waiting for the vertical retrace, where the driver allows.
+void DisableSwapInterval();

@@ -1,0 +1,120 @@
+// The main window's procedure, the configuration dialog's procedure, and the key
+// commands of the main window.
+#include <cstdio>
+
+#include "app/crash/check_win32_result.h"
+#include "app/capture/screenshot.h"
+#include "app/render/render_switches.h"
+#include "app/scene/scene.h"
+#include "app/settings/settings_catalogue.h"
+#include "app/shell/opengl_window.h"
+#include "app/shell/screen_metrics.h"
+#include "app/shell/shell_state.h"
+#include "app/shell/startup_common.h"
+#include "app/shell/tracked_alloc.h"
+#include "common/product_info.h"
+#include "platform/message_box.h"
+#include "platform/saver_host.h"
+#include "platform/window_messages.h"
+
+namespace {
+
+const char* kModule = "screensavermain";
+
+// The OpenGL window fills the main window, except with several monitors and
+// PrimaryMonitorOnly, when it covers the primary monitor alone and the others
+// keep the main window's black.
+platform::WindowRect OpenGlWindowRect(platform::HostWindow* main) {
+  const int monitors = platform::MonitorCount();
+  if (g_shell.preview || monitors == 1 || PrimaryMonitorOnly.Get() != 1) return platform::ClientRect(main);
+  return platform::PrimaryMonitorRect();
+}
+
+long OnCreate(platform::HostWindow* main) {
+  UCS.Increment();
+  ResetTracking();
+  g_shell.preview = platform::IsPreview();
+  g_shell.mainWindow = main;
+  StartupCommon();
+  platform::SetToolWindowStyle(main);
+  const platform::WindowRect rect = OpenGlWindowRect(main);
+  SetDrawingSize(rect.width, rect.height);
+  const platform::WindowRect primary = platform::PrimaryMonitorRect();
+  g_screen.screenWidth = primary.width;
+  g_screen.screenHeight = primary.height;
+  g_screen.colourDepth = platform::ColourDepth(main);
+  if (g_screen.colourDepth < 16) {
+    platform::ShowMessageBox(kProductInfo.productName, "Please change your screen resolution to at least 16 bits of color.",
+                             platform::MessageIcon::kWarning);
+    return -1;
+  }
+  g_shell.glWindow = platform::CreateHostWindow(main, rect, OpenGlWindowProc, kProductInfo.productName);
+  CheckWin32Result(kModule, 775, g_shell.glWindow != nullptr ? 1 : 0, 0, "CreateWindow");
+  return 0;
+}
+
+// The main window's own keys; false when the key is not one of them.
+bool MainWindowKey(unsigned key) {
+  const bool developer = DeveloperMode();
+  switch (key) {
+    case 'B':
+      if (!developer) return false;
+      g_renderSwitches.blending = !g_renderSwitches.blending;
+      return true;
+    case 'H':
+    case VK_F1:
+      ShowHelp.Toggle();
+      HelpDataShown.Set(1);
+      return true;
+    case 'L':
+      if (!developer) return false;
+      g_renderSwitches.lighting = !g_renderSwitches.lighting;
+      return true;
+    case 'S':
+      RequestScreenshot();
+      return true;
+    case 'T':
+      if (!developer) return false;
+      g_renderSwitches.texturing = !g_renderSwitches.texturing;
+      return true;
+    case 'W':
+      RequestWallpaper();
+      return true;
+    case VK_F7:
+      if (!developer) return false;
+      SD.Toggle();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+long ScreenSaverProc(platform::HostWindow* window, unsigned message, std::uintptr_t wParam, long lParam) {
+  switch (message) {
+    case WM_CREATE:
+      return OnCreate(window);
+    case WM_KEYDOWN: {
+      const unsigned key = static_cast<unsigned>(wParam);
+      if (MainWindowKey(key)) return 0;
+      if (!SceneKey(key)) return 0;
+      // Any other key ends the saver, unless only Esc may.
+      if (OnlyEscapeKeyExits.Get() == 1 && key != VK_ESCAPE) return 0;
+      break;
+    }
+    default:
+      break;
+  }
+  return DefScreenSaverProc(window, message, wParam, lParam);
+}
+
+long ScreenSaverConfigureDialog(platform::HostWindow*, unsigned message, std::uintptr_t, long) {
+  if (message != WM_INITDIALOG) return 0;
+  StartupCommon();
+  std::fprintf(stderr, "%s: the settings dialog is not part of this build yet; use skyloom-lab to change settings\n",
+               kProductInfo.productName);
+  return 1;
+}
+
+bool RegisterDialogClasses() { return true; }

@@ -1,0 +1,11 @@
+#pragma once
+
+// The start-up shared by the saver window and the configuration dialog. Ends
+// the process when the resource library is missing.
+void StartupCommon();
+
+inline constexpr int kConfigureSheetPages = 4;
+inline constexpr unsigned long long kLowMemoryBytes = 78643200ull;  // 75 MiB
+
+// The home-page address the configuration dialog's About page links to.
+const char* HomePageAddress();

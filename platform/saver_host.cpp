@@ -1,0 +1,595 @@
+// The screen-saver host: main(), the main window, the message loop and the
+// default window procedure, on Xlib.
+#include "platform/saver_host.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "platform/host_window_internal.h"
+#include "platform/window_messages.h"
+#include "platform/x_display.h"
+
+namespace platform {
+namespace {
+
+const char* kMainWindowClass = "WindowsScreenSaverClass";
+const char* kMainWindowTitle = "Screen Saver";
+const int kMouseThreshold = 5;  // pixels the pointer may wander before the saver ends
+
+struct PostedMessage {
+  HostWindow* window;
+  unsigned message;
+};
+
+struct Host {
+  SaverCommandLine commandLine;
+  Display* display = nullptr;
+  HostWindow* main = nullptr;
+  std::vector<std::unique_ptr<HostWindow>> windows;  // main first, then the program's
+  Window foreignParent = 0;                          // preview or xscreensaver window
+  std::deque<PostedMessage> posted;
+  bool quit = false;
+  int exitCode = 0;
+  bool destroying = false;
+  int pointerX = 0, pointerY = 0;  // where the pointer was when the saver started
+  bool pointerKnown = false;
+  Atom wmDeleteWindow = 0;
+};
+
+Host g_host;
+volatile sig_atomic_t g_terminate = 0;
+int g_wakePipe[2] = {-1, -1};
+
+// Full-screen behaviour: the saver ends on input.
+bool EndsOnInput() {
+  return g_host.commandLine.mode == SaverMode::kFullScreen || g_host.commandLine.mode == SaverMode::kWindowed;
+}
+
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }  // windows may vanish under us at any time
+
+int XConnectionLost(Display*) {
+  std::fprintf(stderr, "%s: lost the connection to the display\n", program_invocation_short_name);
+  _exit(1);
+}
+
+void OnTerminate(int) {
+  g_terminate = 1;
+  if (g_wakePipe[1] >= 0) {
+    char c = 1;
+    ssize_t ignored = write(g_wakePipe[1], &c, 1);
+    (void)ignored;
+  }
+}
+
+void InstallSignalHandlers() {
+  if (pipe2(g_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) g_wakePipe[0] = g_wakePipe[1] = -1;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = OnTerminate;
+  sigemptyset(&action.sa_mask);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+}
+
+HostWindow* FindWindow(Window xid) {
+  for (auto& w : g_host.windows) {
+    if (w->xid == xid) return w.get();
+  }
+  return nullptr;
+}
+
+long Send(HostWindow* window, unsigned message, std::uintptr_t wParam = 0, long lParam = 0) {
+  if (window == nullptr || window->proc == nullptr) return 0;
+  return window->proc(window, message, wParam, lParam);
+}
+
+void SetTitleAndClass(Window xid, const char* title, const char* className) {
+  XStoreName(g_host.display, xid, title);
+  XClassHint hint;
+  hint.res_name = program_invocation_short_name;
+  hint.res_class = const_cast<char*>(className);
+  XSetClassHint(g_host.display, xid, &hint);
+  XChangeProperty(g_host.display, xid, XInternAtom(g_host.display, "_NET_WM_NAME", False),
+                  XInternAtom(g_host.display, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(title), static_cast<int>(std::strlen(title)));
+  long pid = getpid();
+  XChangeProperty(g_host.display, xid, XInternAtom(g_host.display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
+}
+
+// The size of a window of another client, or false when it does not exist.
+bool ForeignWindowSize(Window xid, int* width, int* height) {
+  XWindowAttributes attributes;
+  XSync(g_host.display, False);
+  if (!XGetWindowAttributes(g_host.display, xid, &attributes)) return false;
+  *width = attributes.width;
+  *height = attributes.height;
+  return true;
+}
+
+// In full-screen mode a saver already running is brought to the front instead.
+bool RaiseRunningSaver() {
+  Window rootReturn, parentReturn, *children = nullptr;
+  unsigned count = 0;
+  Window root = DefaultRootWindow(g_host.display);
+  if (!XQueryTree(g_host.display, root, &rootReturn, &parentReturn, &children, &count)) return false;
+  bool found = false;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XClassHint hint = {nullptr, nullptr};
+    char* name = nullptr;
+    if (XGetClassHint(g_host.display, children[i], &hint)) {
+      if (hint.res_class != nullptr && std::strcmp(hint.res_class, kMainWindowClass) == 0 &&
+          XFetchName(g_host.display, children[i], &name) && name != nullptr &&
+          std::strcmp(name, kMainWindowTitle) == 0) {
+        XMapRaised(g_host.display, children[i]);
+        XFlush(g_host.display);
+        found = true;
+      }
+      if (name != nullptr) XFree(name);
+      if (hint.res_name != nullptr) XFree(hint.res_name);
+      if (hint.res_class != nullptr) XFree(hint.res_class);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// The main window of the mode: full screen, a window of its own, or a child of
+// the preview or xscreensaver window that fills it.
+bool CreateMainWindow() {
+  Display* d = g_host.display;
+  const int screen = DefaultScreen(d);
+  auto main = std::make_unique<HostWindow>();
+  main->proc = ScreenSaverProc;
+  main->visual = DefaultVisual(d, screen);
+  main->depth = DefaultDepth(d, screen);
+  main->eventMask = KeyPressMask | ButtonPressMask | PointerMotionMask | StructureNotifyMask | FocusChangeMask |
+                    VisibilityChangeMask;
+  const SaverMode mode = g_host.commandLine.mode;
+  if (mode == SaverMode::kPreview || mode == SaverMode::kXScreensaver) {
+    Window parent = g_host.commandLine.windowId ? g_host.commandLine.windowId : DefaultRootWindow(d);
+    int width = 0, height = 0;
+    if (!ForeignWindowSize(parent, &width, &height)) {
+      std::fprintf(stderr, "%s: there is no window 0x%lx to draw into\n", program_invocation_short_name, parent);
+      return false;
+    }
+    g_host.foreignParent = parent;
+    XSelectInput(d, parent, StructureNotifyMask);
+    main->parentXid = parent;
+    main->rect = {0, 0, width, height};
+    main->fillsParent = true;
+    // The host window decides about input; the saver only watches it.
+    main->eventMask = StructureNotifyMask | VisibilityChangeMask;
+  } else if (mode == SaverMode::kFullScreen) {
+    main->parentXid = DefaultRootWindow(d);
+    main->rect = {0, 0, DisplayWidth(d, screen), DisplayHeight(d, screen)};
+  } else {
+    main->parentXid = DefaultRootWindow(d);
+    main->rect = {0, 0, std::min(1280, DisplayWidth(d, screen)), std::min(720, DisplayHeight(d, screen))};
+  }
+  XSetWindowAttributes a;
+  std::memset(&a, 0, sizeof a);
+  a.background_pixel = BlackPixel(d, screen);
+  a.border_pixel = 0;
+  a.event_mask = main->eventMask;
+  a.override_redirect = mode == SaverMode::kFullScreen;
+  main->xid = XCreateWindow(d, main->parentXid, main->rect.x, main->rect.y, static_cast<unsigned>(main->rect.width),
+                            static_cast<unsigned>(main->rect.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                            CWBackPixel | CWBorderPixel | CWEventMask | CWOverrideRedirect, &a);
+  if (main->xid == 0) return false;
+  SetTitleAndClass(main->xid, mode == SaverMode::kWindowed ? "Skyloom" : kMainWindowTitle, kMainWindowClass);
+  g_host.wmDeleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(d, main->xid, &g_host.wmDeleteWindow, 1);
+  g_host.main = main.get();
+  g_host.windows.push_back(std::move(main));
+  return true;
+}
+
+void GrabInput() {
+  Display* d = g_host.display;
+  Window w = g_host.main->xid;
+  XSetInputFocus(d, w, RevertToParent, CurrentTime);
+  // Another client may hold a grab for a moment (a menu, the locker itself).
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (XGrabKeyboard(d, w, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess) break;
+    usleep(50000);
+  }
+  XGrabPointer(d, w, True, ButtonPressMask | PointerMotionMask, GrabModeAsync, GrabModeAsync, None, None,
+               CurrentTime);
+}
+
+void RememberPointer() {
+  Window rootReturn, childReturn;
+  int winX, winY;
+  unsigned mask;
+  g_host.pointerKnown = XQueryPointer(g_host.display, DefaultRootWindow(g_host.display), &rootReturn, &childReturn,
+                                      &g_host.pointerX, &g_host.pointerY, &winX, &winY, &mask);
+}
+
+unsigned VirtualKey(XKeyEvent* event) {
+  KeySym sym = XLookupKeysym(event, 0);
+  if (sym >= XK_a && sym <= XK_z) return static_cast<unsigned>('A' + (sym - XK_a));
+  if (sym >= XK_0 && sym <= XK_9) return static_cast<unsigned>('0' + (sym - XK_0));
+  if (sym >= XK_F1 && sym <= XK_F12) return static_cast<unsigned>(VK_F1 + (sym - XK_F1));
+  switch (sym) {
+    case XK_space: return VK_SPACE;
+    case XK_Escape: return VK_ESCAPE;
+    case XK_Return: case XK_KP_Enter: return VK_RETURN;
+    case XK_Tab: return VK_TAB;
+    case XK_BackSpace: return VK_BACK;
+    case XK_Shift_L: case XK_Shift_R: return VK_SHIFT;
+    case XK_Control_L: case XK_Control_R: return VK_CONTROL;
+    case XK_Alt_L: case XK_Alt_R: return VK_MENU;
+    case XK_Left: return VK_LEFT;
+    case XK_Up: return VK_UP;
+    case XK_Right: return VK_RIGHT;
+    case XK_Down: return VK_DOWN;
+    default: return VK_UNKNOWN;
+  }
+}
+
+// Calls WM_DESTROY on every window, main window first, and removes them. The
+// program's shutdown runs in its windows' WM_DESTROY.
+void DestroyAllWindows() {
+  if (g_host.destroying) return;
+  g_host.destroying = true;
+  for (auto& w : g_host.windows) Send(w.get(), WM_DESTROY);
+  for (auto it = g_host.windows.rbegin(); it != g_host.windows.rend(); ++it) {
+    HostWindow* w = it->get();
+    FreeOffscreenPixmap(w);
+    if (!w->gone && w->xid != 0) XDestroyWindow(g_host.display, w->xid);
+    if (w->colormap != 0) XFreeColormap(g_host.display, w->colormap);
+  }
+  XFlush(g_host.display);
+  g_host.windows.clear();
+  g_host.main = nullptr;
+  g_host.quit = true;  // without windows there is nothing left to run
+}
+
+void FollowSize(HostWindow* parent, int width, int height) {
+  for (auto& w : g_host.windows) {
+    if (w->parent == parent && w->fillsParent && !w->gone) XResizeWindow(g_host.display, w->xid, width, height);
+  }
+}
+
+void HandleConfigure(const XConfigureEvent& e) {
+  if (e.window == g_host.foreignParent && g_host.main != nullptr) {
+    XResizeWindow(g_host.display, g_host.main->xid, e.width, e.height);
+    return;
+  }
+  HostWindow* w = FindWindow(e.window);
+  if (w == nullptr || (w->rect.width == e.width && w->rect.height == e.height)) return;
+  w->rect.width = e.width;
+  w->rect.height = e.height;
+  if (w->offscreen && w->format != 0) ResizeOffscreenPixmap(w);
+  FollowSize(w, e.width, e.height);
+  Send(w, WM_SIZE, 0, MakeSizeParam(e.width, e.height));
+}
+
+void Dispatch(XEvent* e) {
+  HostWindow* w = FindWindow(e->xany.window);
+  switch (e->type) {
+    case KeyPress:
+      Send(g_host.main, WM_KEYDOWN, VirtualKey(&e->xkey), 0);
+      break;
+    case ButtonPress: {
+      unsigned message = e->xbutton.button == 3 ? WM_RBUTTONDOWN : e->xbutton.button == 1 ? WM_LBUTTONDOWN : WM_MBUTTONDOWN;
+      Send(w ? w : g_host.main, message, 0, MakeSizeParam(e->xbutton.x, e->xbutton.y));
+      break;
+    }
+    case MotionNotify:
+      // Keep the latest root position for the movement threshold.
+      if (!g_host.pointerKnown) {
+        g_host.pointerX = e->xmotion.x_root;
+        g_host.pointerY = e->xmotion.y_root;
+        g_host.pointerKnown = true;
+      }
+      Send(w ? w : g_host.main, WM_MOUSEMOVE, 0,
+           MakeSizeParam(e->xmotion.x_root, e->xmotion.y_root));
+      break;
+    case ConfigureNotify:
+      HandleConfigure(e->xconfigure);
+      break;
+    case MapNotify:
+      if (w) w->mapped = true;
+      break;
+    case UnmapNotify:
+      if (w) w->mapped = false;
+      if (w == g_host.main && g_host.commandLine.mode == SaverMode::kFullScreen) Send(g_host.main, WM_ACTIVATEAPP, 0);
+      break;
+    case VisibilityNotify:
+      if (w) w->obscured = e->xvisibility.state == VisibilityFullyObscured;
+      break;
+    case FocusOut:
+      if (w == g_host.main && g_host.commandLine.mode == SaverMode::kFullScreen &&
+          (e->xfocus.mode == NotifyNormal || e->xfocus.mode == NotifyWhileGrabbed) &&
+          e->xfocus.detail != NotifyInferior && e->xfocus.detail != NotifyPointer)
+        Send(g_host.main, WM_ACTIVATEAPP, 0);
+      break;
+    case DestroyNotify:
+      // The window we draw into went away (preview closed, xscreensaver done).
+      if (w != nullptr && !g_host.destroying) {
+        w->gone = true;
+        if (w == g_host.main) {
+          for (auto& other : g_host.windows) other->gone = true;  // the server took the children with it
+        }
+        DestroyAllWindows();
+      }
+      break;
+    case ClientMessage:
+      if (static_cast<Atom>(e->xclient.data.l[0]) == g_host.wmDeleteWindow) PostCloseMessage(g_host.main);
+      break;
+    default:
+      break;
+  }
+}
+
+void DeliverPosted() {
+  while (!g_host.posted.empty() && !g_host.quit) {
+    PostedMessage m = g_host.posted.front();
+    g_host.posted.pop_front();
+    if (m.message == WM_QUIT) {
+      g_host.quit = true;
+      break;
+    }
+    Send(m.window, m.message);
+  }
+}
+
+// The drawing window wants a frame and can be seen.
+HostWindow* WindowToPaint() {
+  if (g_host.main == nullptr || !g_host.main->mapped) return nullptr;
+  for (auto& w : g_host.windows) {
+    if (w.get() != g_host.main && w->invalidated && w->mapped && !w->obscured && !w->gone) return w.get();
+  }
+  return nullptr;
+}
+
+void WaitForEvents() {
+  pollfd fds[2] = {{ConnectionNumber(g_host.display), POLLIN, 0}, {g_wakePipe[0], POLLIN, 0}};
+  poll(fds, g_wakePipe[0] >= 0 ? 2 : 1, -1);
+  if (g_wakePipe[0] >= 0 && (fds[1].revents & POLLIN)) {
+    char buf[16];
+    while (read(g_wakePipe[0], buf, sizeof buf) > 0) {
+    }
+  }
+}
+
+int MessageLoop() {
+  while (!g_host.quit) {
+    if (g_terminate) {
+      g_terminate = 0;
+      PostCloseMessage(g_host.main);
+    }
+    DeliverPosted();
+    while (!g_host.quit && XPending(g_host.display) > 0) {
+      XEvent e;
+      XNextEvent(g_host.display, &e);
+      Dispatch(&e);
+      DeliverPosted();
+    }
+    if (g_host.quit) break;
+    if (HostWindow* w = WindowToPaint()) {
+      w->invalidated = false;
+      Send(w, WM_PAINT);
+    } else if (g_host.posted.empty()) {
+      XFlush(g_host.display);
+      if (XPending(g_host.display) == 0) WaitForEvents();
+    }
+  }
+  return g_host.exitCode;
+}
+
+int RunSaver() {
+  g_host.display = SharedDisplay();
+  if (g_host.display == nullptr) {
+    std::fprintf(stderr, "%s: cannot open the display \"%s\"\n", program_invocation_short_name, XDisplayName(nullptr));
+    return 1;
+  }
+  XSetErrorHandler(IgnoreXError);
+  XSetIOErrorHandler(XConnectionLost);
+  if (g_host.commandLine.mode == SaverMode::kFullScreen && RaiseRunningSaver()) return 0;
+  InstallSignalHandlers();
+  if (!CreateMainWindow()) return 1;
+  RememberPointer();
+  if (Send(g_host.main, WM_CREATE) == -1) {
+    XDestroyWindow(g_host.display, g_host.main->xid);
+    XFlush(g_host.display);
+    return 0;
+  }
+  XMapRaised(g_host.display, g_host.main->xid);
+  if (g_host.commandLine.mode == SaverMode::kFullScreen) GrabInput();
+  Send(g_host.main, WM_SIZE, 0, MakeSizeParam(g_host.main->rect.width, g_host.main->rect.height));
+  return MessageLoop();
+}
+
+}  // namespace
+
+bool CreateXWindow(HostWindow* window) {
+  Display* d = g_host.display;
+  Window parent = window->parent ? window->parent->xid : window->parentXid;
+  if (window->xid != 0) XDestroyWindow(d, window->xid);
+  if (window->colormap != 0) XFreeColormap(d, window->colormap);
+  window->colormap = XCreateColormap(d, parent, window->visual, AllocNone);
+  XSetWindowAttributes a;
+  std::memset(&a, 0, sizeof a);
+  a.background_pixel = BlackPixel(d, DefaultScreen(d));
+  a.border_pixel = 0;
+  a.colormap = window->colormap;
+  a.event_mask = window->eventMask;
+  window->xid = XCreateWindow(d, parent, window->rect.x, window->rect.y, static_cast<unsigned>(window->rect.width),
+                              static_cast<unsigned>(window->rect.height), 0, window->depth, InputOutput,
+                              window->visual, CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &a);
+  if (window->xid != 0 && window->cursorHidden) SetCursorHidden(window, true);
+  return window->xid != 0;
+}
+
+HostWindow* CreateHostWindow(HostWindow* parent, const WindowRect& rect, WindowProc proc, const char* title) {
+  Display* d = g_host.display;
+  auto window = std::make_unique<HostWindow>();
+  window->parent = parent;
+  window->proc = proc;
+  window->rect = rect;
+  window->visual = DefaultVisual(d, DefaultScreen(d));
+  window->depth = DefaultDepth(d, DefaultScreen(d));
+  // In preview and xscreensaver modes clicks and movement belong to the host
+  // window's owner.
+  window->eventMask = StructureNotifyMask | VisibilityChangeMask;
+  if (EndsOnInput()) window->eventMask |= ButtonPressMask | PointerMotionMask;
+  window->offscreen = g_host.foreignParent != 0;
+  window->fillsParent = parent != nullptr && rect.x == 0 && rect.y == 0 && rect.width == parent->rect.width &&
+                        rect.height == parent->rect.height;
+  if (!CreateXWindow(window.get())) return nullptr;
+  XStoreName(d, window->xid, title);
+  HostWindow* w = window.get();
+  g_host.windows.push_back(std::move(window));
+  if (Send(w, WM_CREATE) == -1) {
+    XDestroyWindow(d, w->xid);
+    g_host.windows.pop_back();
+    return nullptr;
+  }
+  XMapWindow(d, w->xid);
+  Send(w, WM_SIZE, 0, MakeSizeParam(w->rect.width, w->rect.height));
+  return w;
+}
+
+WindowRect ClientRect(HostWindow* window) { return {0, 0, window->rect.width, window->rect.height}; }
+
+void InvalidateWindow(HostWindow* window) {
+  if (window != nullptr) window->invalidated = true;
+}
+
+void PostCloseMessage(HostWindow* window) {
+  if (window != nullptr) g_host.posted.push_back({window, WM_CLOSE});
+}
+
+void PostQuitMessage(int exitCode) {
+  g_host.exitCode = exitCode;
+  g_host.posted.push_back({nullptr, WM_QUIT});
+}
+
+HostWindow* ForegroundWindow() { return g_host.main; }
+
+void SetToolWindowStyle(HostWindow* window) {
+  Display* d = g_host.display;
+  Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+  Atom skip[2] = {XInternAtom(d, "_NET_WM_STATE_SKIP_TASKBAR", False), XInternAtom(d, "_NET_WM_STATE_SKIP_PAGER", False)};
+  XChangeProperty(d, window->xid, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(skip), 2);
+}
+
+void SetCursorHidden(HostWindow* window, bool hidden) {
+  Display* d = g_host.display;
+  window->cursorHidden = hidden;
+  if (!hidden) {
+    XUndefineCursor(d, window->xid);
+    return;
+  }
+  static const char kEmpty[1] = {0};
+  Pixmap blank = XCreateBitmapFromData(d, window->xid, kEmpty, 1, 1);
+  XColor black;
+  std::memset(&black, 0, sizeof black);
+  Cursor cursor = XCreatePixmapCursor(d, blank, blank, &black, &black, 0, 0);
+  XDefineCursor(d, window->xid, cursor);
+  XFreeCursor(d, cursor);
+  XFreePixmap(d, blank);
+}
+
+int ColourDepth(HostWindow* window) { return window->depth; }
+
+int MonitorCount() {
+  int count = 0;
+  XRRMonitorInfo* monitors = XRRGetMonitors(g_host.display, DefaultRootWindow(g_host.display), True, &count);
+  if (monitors != nullptr) XRRFreeMonitors(monitors);
+  return std::max(count, 1);
+}
+
+WindowRect PrimaryMonitorRect() {
+  Display* d = g_host.display;
+  WindowRect rect = {0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
+  int count = 0;
+  XRRMonitorInfo* monitors = XRRGetMonitors(d, DefaultRootWindow(d), True, &count);
+  for (int i = 0; i < count; ++i) {
+    if (monitors[i].primary || i == 0) rect = {monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height};
+    if (monitors[i].primary) break;
+  }
+  if (monitors != nullptr) XRRFreeMonitors(monitors);
+  return rect;
+}
+
+bool IsPreview() { return g_host.commandLine.mode == SaverMode::kPreview; }
+
+}  // namespace platform
+
+using platform::g_host;
+
+long DefScreenSaverProc(platform::HostWindow* window, unsigned message, std::uintptr_t wParam, long lParam) {
+  switch (message) {
+    case WM_CLOSE:
+      platform::DestroyAllWindows();
+      return 0;
+    case WM_DESTROY:
+      platform::PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  if (!platform::EndsOnInput()) return 0;
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      platform::PostCloseMessage(g_host.main);
+      return 0;
+    case WM_ACTIVATEAPP:
+      if (wParam == 0) platform::PostCloseMessage(g_host.main);
+      return 0;
+    case WM_MOUSEMOVE: {
+      // lParam holds the pointer's root position.
+      const int x = LowWord(lParam), y = HighWord(lParam);
+      if (std::abs(x - g_host.pointerX) > platform::kMouseThreshold ||
+          std::abs(y - g_host.pointerY) > platform::kMouseThreshold)
+        platform::PostCloseMessage(g_host.main);
+      return 0;
+    }
+    default:
+      (void)window;
+      return 0;
+  }
+}
+
+int RunScreenSaverHost(int argc, char** argv) {
+  using platform::SaverMode;
+  g_host.commandLine = platform::ParseSaverCommandLine(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
+  switch (g_host.commandLine.mode) {
+    case SaverMode::kBadArguments:
+      std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, g_host.commandLine.error.c_str());
+      std::fprintf(stderr, "usage: %s [/s | /p ID | /c | /a | --window | --root | --window-id ID]\n",
+                   program_invocation_short_name);
+      return 2;
+    case SaverMode::kPasswordChange:
+      std::fprintf(stderr, "%s: a screen saver password is not set here; use your desktop's screen locker\n",
+                   program_invocation_short_name);
+      return 0;
+    case SaverMode::kConfigure:
+      if (!RegisterDialogClasses()) return 1;
+      ScreenSaverConfigureDialog(nullptr, WM_INITDIALOG, 0, 0);
+      return 0;
+    default:
+      return platform::RunSaver();
+  }
+}

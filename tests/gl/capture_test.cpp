@@ -1,0 +1,295 @@
+// Screenshots and the wallpaper as the frame loop serves them, on an X server
+// of the test's own: these tests listen for the bell and change the root
+// window, which other tests running at the same time must not see.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/capture/screenshot.h"
+#include "app/settings/settings_catalogue.h"
+#include "app/shell/screen_metrics.h"
+#include "platform/x_display.h"
+#include "tests/support/gl_test_context.h"
+#include "tests/support/private_x_server.h"
+#include "tests/support/run_program.h"
+#include "tests/support/x_root_probe.h"
+
+namespace {
+
+// The X server, and a home and settings folder of the test's own, all in place
+// before anything reads DISPLAY, HOME or the XDG folders. No desktop is named,
+// so the wallpaper goes to the root window and never to the developer's own
+// desktop.
+class CaptureEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    started = server.Start();
+    setenv("HOME", home.Path().c_str(), 1);
+    mkdir(ConfigFolder().c_str(), 0700);
+    setenv("XDG_CONFIG_HOME", ConfigFolder().c_str(), 1);
+    unsetenv("XDG_CURRENT_DESKTOP");
+  }
+  std::string ConfigFolder() const { return home / ".config"; }
+
+  PrivateXServer server;
+  bool started = false;
+  TempFolder home;
+};
+
+CaptureEnvironment* const g_environment =
+    static_cast<CaptureEnvironment*>(::testing::AddGlobalTestEnvironment(new CaptureEnvironment));
+
+const int kWidth = 64;
+const int kHeight = 48;
+const long kBitmapBytes = 54 + 64 * 3 * 48;
+const Rgb kTopLeft{255, 0, 0};
+const Rgb kTopRight{0, 255, 0};
+const Rgb kBottomLeft{0, 0, 255};
+const Rgb kBottomRight{255, 255, 0};
+
+long SizeOf(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 ? static_cast<long>(status.st_size) : -1;
+}
+
+int FilesIn(const std::string& folder) {
+  std::error_code error;
+  int count = 0;
+  for (auto it = std::filesystem::directory_iterator(folder, error); !error && it != std::filesystem::directory_iterator();
+       ++it) {
+    ++count;
+  }
+  return count;
+}
+
+// Counts the bells the X server rings. The saver's own connection is synced
+// first, so its bells have been rung; then a bell of ours, marked by name, is
+// the last one to count up to.
+class BellCounter {
+ public:
+  BellCounter() {
+    display_ = XOpenDisplay(nullptr);
+    if (display_ == nullptr) return;
+    int opcode = 0;
+    int error = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    if (!XkbQueryExtension(display_, &opcode, &xkbEvent_, &error, &major, &minor)) return;
+    XkbSelectEvents(display_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    marker_ = XInternAtom(display_, "SKYLOOM_TEST_BELL_MARK", False);
+    XSync(display_, False);
+    ready_ = true;
+  }
+  ~BellCounter() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  bool Ready() const { return ready_; }
+
+  // Bells rung since the last call (or since construction).
+  int Rung() {
+    XSync(platform::SharedDisplay(), False);
+    XkbBell(display_, None, 100, marker_);
+    XFlush(display_);
+    int bells = 0;
+    bool marked = false;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          while (!marked && XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type != xkbEvent_) continue;
+            const XkbEvent& xkb = reinterpret_cast<const XkbEvent&>(event);
+            if (xkb.any.xkb_type != XkbBellNotify) continue;
+            if (xkb.bell.name == marker_) {
+              marked = true;
+            } else {
+              ++bells;
+            }
+          }
+          return marked;
+        },
+        30))
+        << "the marking bell never came";
+    return bells;
+  }
+
+ private:
+  Display* display_ = nullptr;
+  int xkbEvent_ = 0;
+  Atom marker_ = None;
+  bool ready_ = false;
+};
+
+// What the code under test writes to stderr meanwhile.
+class StderrCapture {
+ public:
+  StderrCapture() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int fd = open((folder_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 2);
+    close(fd);
+  }
+  ~StderrCapture() { Finish(); }
+  std::string Finish() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      dup2(saved_, 2);
+      close(saved_);
+      saved_ = -1;
+    }
+    return ReadWholeFile(folder_ / "stderr");
+  }
+
+ private:
+  TempFolder folder_;
+  int saved_ = -1;
+};
+
+class CaptureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!g_environment->started) GTEST_SKIP() << g_environment->server.Problem();
+    context_ = std::make_unique<GlTestContext>(kWidth, kHeight);
+    if (!context_->Ready()) GTEST_SKIP() << context_->Problem();
+    ASSERT_TRUE(probe_.Ready());
+    ASSERT_TRUE(bells_.Ready()) << "the X server offers no XKB bell events";
+    // A quadrant of its own colour each, so that a mirrored or upside-down
+    // picture shows.
+    context_->Fill(0, kHeight / 2, kWidth / 2, kHeight / 2, 255, 0, 0);
+    context_->Fill(kWidth / 2, kHeight / 2, kWidth / 2, kHeight / 2, 0, 255, 0);
+    context_->Fill(0, 0, kWidth / 2, kHeight / 2, 0, 0, 255);
+    context_->Fill(kWidth / 2, 0, kWidth / 2, kHeight / 2, 255, 255, 0);
+    context_->Finish();
+    SetDrawingSize(kWidth, kHeight);
+    probe_.DeleteProperty("_XROOTPMAP_ID");
+    probe_.DeleteProperty("ESETROOT_PMAP_ID");
+    bells_.Rung();
+  }
+
+  std::unique_ptr<GlTestContext> context_;
+  XRootProbe probe_;
+  BellCounter bells_;
+  TempFolder folder_;
+};
+
+TEST_F(CaptureTest, WithoutAppDirTheFilesGoToSkyloomInThePicturesFolder) {
+  ASSERT_TRUE(AppDir.Set(""));
+  const std::string home = g_environment->home.Path();
+  const std::string before = std::filesystem::current_path();
+
+  // No desktop folders configured: ~/Pictures, created with the folder in it.
+  RequestScreenshot();
+  EXPECT_TRUE(SaveScreenshot());
+  const std::string folder = home + "/Pictures/Skyloom";
+  struct stat status;
+  ASSERT_EQ(stat(folder.c_str(), &status), 0);
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_TRUE(S_ISDIR(status.st_mode));
+  EXPECT_EQ(status.st_mode & 0777, 0755 & ~mask);
+  EXPECT_EQ(FilesIn(folder), 1);
+
+  // The user's configured pictures folder wins.
+  const std::string userDirs = g_environment->ConfigFolder() + "/user-dirs.dirs";
+  WriteWholeFile(userDirs, "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  RequestWallpaper();
+  EXPECT_TRUE(SaveWallpaper());
+  EXPECT_EQ(SizeOf(home + "/Bilder/Skyloom/wallpaper.bmp"), kBitmapBytes);
+  std::remove(userDirs.c_str());
+
+  EXPECT_EQ(std::filesystem::current_path(), before) << "the current directory changed";
+}
+
+// A file that could not be written is no success: no beep, no wallpaper, one
+// line on stderr naming the file and the reason, and the request is gone.
+TEST_F(CaptureTest, UnwritableTargetIsToldOnStderrWithoutBeepOrWallpaper) {
+  const std::string regularFile = folder_ / "not-a-folder";
+  WriteWholeFile(regularFile, "x");
+  const std::string unwritable = regularFile + "/sub";
+  const std::string writable = folder_ / "writable";
+  mkdir(writable.c_str(), 0700);
+  struct {
+    const char* name;
+    void (*request)();
+    bool (*save)();
+  } const kinds[] = {{"screenshot", RequestScreenshot, SaveScreenshot}, {"wallpaper", RequestWallpaper, SaveWallpaper}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    ASSERT_TRUE(AppDir.Set(unwritable.c_str()));
+    StderrCapture capture;
+    kind.request();
+    EXPECT_FALSE(kind.save());
+    const std::string said = capture.Finish();
+
+    EXPECT_EQ(bells_.Rung(), 0);
+    EXPECT_EQ(probe_.PixmapProperty("_XROOTPMAP_ID"), 0u) << "the wallpaper was switched";
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(unwritable + "/"), std::string::npos) << said;
+    EXPECT_NE(said.find(std::strerror(ENOTDIR)), std::string::npos) << said;
+
+    // Served and forgotten: the next frame does not try again.
+    ASSERT_TRUE(AppDir.Set(writable.c_str()));
+    EXPECT_FALSE(kind.save());
+    EXPECT_EQ(FilesIn(writable), 0);
+  }
+}
+
+// The wallpaper file of an earlier run is still there, intact, but cannot be
+// replaced: the desktop must not be switched to that old picture.
+TEST_F(CaptureTest, OldWallpaperFileThatCannotBeReplacedIsNotPutUp) {
+  if (geteuid() == 0) GTEST_SKIP() << "a read-only file does not stop root";
+  ASSERT_TRUE(AppDir.Set(folder_.Path().c_str()));
+  const std::string old = folder_ / "wallpaper.bmp";
+  RequestWallpaper();
+  ASSERT_TRUE(SaveWallpaper());
+  probe_.DeleteProperty("_XROOTPMAP_ID");
+  probe_.DeleteProperty("ESETROOT_PMAP_ID");
+  bells_.Rung();
+  chmod(old.c_str(), 0444);
+
+  StderrCapture capture;
+  RequestWallpaper();
+  EXPECT_FALSE(SaveWallpaper());
+  const std::string said = capture.Finish();
+  EXPECT_EQ(bells_.Rung(), 0);
+  EXPECT_EQ(probe_.PixmapProperty("_XROOTPMAP_ID"), 0u) << "the old picture was put up";
+  EXPECT_NE(said.find(old + ": " + std::strerror(EACCES)), std::string::npos) << said;
+}
+
+TEST_F(CaptureTest, SavedFramesBeepOnceAndTheWallpaperShowsOnTheRootWindow) {
+  ASSERT_TRUE(AppDir.Set(folder_.Path().c_str()));
+  RequestScreenshot();
+  RequestScreenshot();  // two presses before the frame make one screenshot
+  EXPECT_TRUE(SaveScreenshot());
+  EXPECT_EQ(bells_.Rung(), 1);
+  EXPECT_EQ(FilesIn(folder_.Path()), 1);
+
+  RequestWallpaper();
+  EXPECT_TRUE(SaveWallpaper());
+  EXPECT_EQ(bells_.Rung(), 1);
+  EXPECT_EQ(SizeOf(folder_ / "wallpaper.bmp"), kBitmapBytes);
+  const unsigned long pixmap = probe_.PixmapProperty("_XROOTPMAP_ID");
+  EXPECT_NE(pixmap, 0u);
+  EXPECT_EQ(probe_.PixmapProperty("ESETROOT_PMAP_ID"), pixmap);
+  // The 64 x 48 frame stretched over the 1280 x 720 root window.
+  EXPECT_EQ(probe_.Pixel(320, 180), kTopLeft);
+  EXPECT_EQ(probe_.Pixel(960, 180), kTopRight);
+  EXPECT_EQ(probe_.Pixel(320, 540), kBottomLeft);
+  EXPECT_EQ(probe_.Pixel(960, 540), kBottomRight);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+// An Xvfb of the test's own (1280 x 720, 24 bits), on a display number the
+// server chooses itself, for tests that change or watch server-wide state (the
+// root window, the bell) and must not meet the other tests running at the same
+// time. It never resets, so what a test retains stays until the test ends.
+// Start() points DISPLAY at it; the destructor stops it.
+class PrivateXServer {
+ public:
+  PrivateXServer() = default;
+  ~PrivateXServer();
+  PrivateXServer(const PrivateXServer&) = delete;
+  PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+  // True when the server answers; otherwise Problem() says why.
+  bool Start();
+  const std::string& Problem() const { return problem_; }
+  const std::string& DisplayName() const { return display_; }
+
+ private:
+  int pid_ = 0;
+  std::string display_;
+  std::string problem_;
+};
