@@ -95,8 +95,9 @@ void SquareStep(int n, int step, int half, float amplitude, Range& range) {
   for (int k = half; k < n; k += step) last[k] = top[k];
 }
 
-// Four lanes of the mapping at once: the same single-precision operations, lane
-// by lane, as one pixel at a time, in a quarter of the instructions.
+// The mapping runs four pixels at a time: lane by lane the same single-precision
+// operations as one pixel at a time, so the bytes are the same, with the
+// per-pixel division (most of the mapping's cost) shared four ways.
 typedef float Float4 __attribute__((vector_size(16)));
 typedef int Int4 __attribute__((vector_size(16)));
 

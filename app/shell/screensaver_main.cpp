@@ -9,6 +9,7 @@
 #include "app/settings/settings_catalogue.h"
 #include "app/shell/opengl_window.h"
 #include "app/shell/screen_metrics.h"
+#include "app/shell/window_geometry.h"
 #include "app/shell/shell_state.h"
 #include "app/shell/startup_common.h"
 #include "app/shell/tracked_alloc.h"
@@ -21,15 +22,6 @@ namespace {
 
 const char* kModule = "screensavermain";
 
-// The OpenGL window fills the main window, except with several monitors and
-// PrimaryMonitorOnly, when it covers the primary monitor alone and the others
-// keep the main window's black.
-platform::WindowRect OpenGlWindowRect(platform::HostWindow* main) {
-  const int monitors = platform::MonitorCount();
-  if (g_shell.preview || monitors == 1 || PrimaryMonitorOnly.Get() != 1) return platform::ClientRect(main);
-  return platform::PrimaryMonitorRect();
-}
-
 long OnCreate(platform::HostWindow* main) {
   UCS.Increment();
   ResetTracking();
@@ -37,7 +29,9 @@ long OnCreate(platform::HostWindow* main) {
   g_shell.mainWindow = main;
   StartupCommon();
   platform::SetToolWindowStyle(main);
-  const platform::WindowRect rect = OpenGlWindowRect(main);
+  const platform::WindowRect rect =
+      OpenGlWindowRectFor(g_shell.preview, platform::MonitorCount(), PrimaryMonitorOnly.Get() == 1,
+                          platform::ClientRect(main), platform::PrimaryMonitorRect());
   SetDrawingSize(rect.width, rect.height);
   const platform::WindowRect primary = platform::PrimaryMonitorRect();
   g_screen.screenWidth = primary.width;

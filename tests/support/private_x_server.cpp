@@ -38,7 +38,7 @@ bool FindXvfb(std::string* path) {
 
 }  // namespace
 
-bool PrivateXServer::Start() {
+bool PrivateXServer::Start(int depth) {
   std::string xvfb;
   if (!FindXvfb(&xvfb)) {
     problem_ = "Xvfb is not installed";
@@ -51,7 +51,7 @@ bool PrivateXServer::Start() {
   }
   // Xvfb writes the display number it took to descriptor 3. It goes when we go,
   // even when a failing test takes the process down without destructors.
-  std::vector<std::string> args = {xvfb, "-displayfd", "3", "-screen", "0", "1280x720x24", "-nolisten", "tcp", "-noreset"};
+  std::vector<std::string> args = {xvfb, "-displayfd", "3", "-screen", "0", "1280x720x" + std::to_string(depth), "-nolisten", "tcp", "-noreset"};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

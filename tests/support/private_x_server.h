@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-// An Xvfb of the test's own (1280 x 720, 24 bits), on a display number the
+// An Xvfb of the test's own (1280 x 720, 24 bits unless asked otherwise), on a display number the
 // server chooses itself, for tests that change or watch server-wide state (the
 // root window, the bell) and must not meet the other tests running at the same
 // time. It never resets, so what a test retains stays until the test ends.
@@ -14,7 +14,7 @@ class PrivateXServer {
   PrivateXServer& operator=(const PrivateXServer&) = delete;
 
   // True when the server answers; otherwise Problem() says why.
-  bool Start();
+  bool Start(int depth = 24);
   const std::string& Problem() const { return problem_; }
   const std::string& DisplayName() const { return display_; }
 

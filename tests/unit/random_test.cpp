@@ -68,7 +68,7 @@ TEST(RandomDistributions, ValuesAndDrawCounts) {
       {"RandomTriangular(0.7, 1.75)", 2024, [&] { return one(RandomTriangular(0.7f, 1.75f)); }, {0.806515694f}, 2},
       {"RandomFalling, equal bounds", 2024, [&] { return one(RandomFalling(0.3f, 0.3f)); }, {0.3f}, 0},
       {"RandomFalling(-90, 90), kept", 45, [&] { return one(RandomFalling(-90.0f, 90.0f)); }, {-89.3298187f}, 2},
-      {"RandomFalling(0.01, 0.75), reflected", 45, [&] { return one(RandomFalling(0.01f, 0.75f)); }, {0.0127551267f}, 2},
+      {"RandomFalling, reflected", 45, [&] { return one(RandomFalling(0.01f, 0.75f)); }, {0.0127551267f}, 2},
       {"RandomFalling(1, 0)", 2024, [&] { return one(RandomFalling(1.0f, 0.0f)); }, {0.138615072f}, 2},
       {"RandomFallingInt(30, 150)", 2024, [&] { return one(RandomFallingInt(30, 150)); }, {54}, 2},
       {"RandomFallingInt, equal bounds", 2024, [&] { return one(RandomFallingInt(7, 7)); }, {7}, 0},

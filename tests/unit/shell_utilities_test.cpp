@@ -9,6 +9,7 @@
 #include "app/shell/os_version.h"
 #include "app/shell/screen_metrics.h"
 #include "app/shell/tracked_alloc.h"
+#include "app/shell/window_geometry.h"
 #include "platform/resource_library.h"
 
 namespace {
@@ -101,6 +102,24 @@ TEST(ResourceLibraryPath, ReplacesOnlyTheFileNamesExtension) {
       {"skyloom", "skyloom.so"},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::ResourceLibraryPathFor(c.program), c.library) << c.program;
+}
+
+TEST(OpenGlWindowRect, CoversThePrimaryMonitorOnlyWhenAskedWithSeveralMonitors) {
+  const platform::WindowRect client = {0, 0, 3840, 1080}, primary = {1920, 0, 1920, 1080};
+  struct Case {
+    bool preview;
+    int monitors;
+    bool primaryOnly;
+    platform::WindowRect expected;
+  } cases[] = {
+      {false, 2, true, primary},  {false, 2, false, client}, {false, 1, true, client},
+      {true, 2, true, client},    {false, 3, true, primary},
+  };
+  for (const Case& c : cases) {
+    platform::WindowRect r = OpenGlWindowRectFor(c.preview, c.monitors, c.primaryOnly, client, primary);
+    EXPECT_EQ(r.x, c.expected.x);
+    EXPECT_EQ(r.width, c.expected.width);
+  }
 }
 
 }  // namespace
