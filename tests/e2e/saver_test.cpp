@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/private_x_server.h"
 #include "tests/support/run_program.h"
+#include "tests/support/x_root_probe.h"
 
 namespace {
 
@@ -189,6 +191,10 @@ TEST_F(SaverTest, DrawsIntoAForeignWindowAndEndsWithIt) {
     auto host = std::make_unique<RunningProgram>(std::vector<std::string>{BinPath("x_test_window"), "320", "200", "100", "50"});
     std::string id;
     ASSERT_TRUE(WaitUntil([&] { return !(id = Trim(host->Out())).empty(); }, 30));
+    XRootProbe probe;
+    ASSERT_TRUE(probe.Ready());
+    ASSERT_TRUE(WaitUntil([&] { return probe.Pixel(260, 150) == Rgb{255, 255, 255}; }, 30)) << "the host window is white";
+    const Rgb outsideBefore[2] = {probe.Pixel(90, 40), probe.Pixel(421, 251)};
     std::vector<std::string> args = c.args;
     for (auto& a : args) if (a == "ID") a = id;
     auto saver = Start(args, c.inEnvironment ? std::map<std::string, std::string>{{"XSCREENSAVER_WINDOW", id}}
@@ -203,11 +209,107 @@ TEST_F(SaverTest, DrawsIntoAForeignWindowAndEndsWithIt) {
         30));
     ASSERT_TRUE(saver->Running()) << saver->Err();
     EXPECT_NE(tree.find("320x200+0+0"), std::string::npos) << tree;
+    // The white host window turns black where the saver draws; around it the
+    // screen stays as it was.
+    ASSERT_TRUE(WaitUntil([&] { return probe.Pixel(260, 150) == Rgb{0, 0, 0}; }, 30)) << probe.Pixel(260, 150);
+    EXPECT_EQ(probe.Pixel(101, 51), (Rgb{0, 0, 0}));
+    EXPECT_EQ(probe.Pixel(418, 248), (Rgb{0, 0, 0}));
+    EXPECT_EQ(probe.Pixel(90, 40), outsideBefore[0]) << "the saver drew outside its window";
+    EXPECT_EQ(probe.Pixel(421, 251), outsideBefore[1]) << "the saver drew outside its window";
     host.reset();  // kills the host: the server destroys its window
     int code = -1;
     ASSERT_TRUE(saver->WaitForExit(30, &code)) << "the saver outlived its window";
     EXPECT_EQ(code, 0) << saver->Err();
   }
+}
+
+TEST_F(SaverTest, LosingTheScreenToAnotherWindowEndsTheSaver) {
+  auto saver = Start({"/s"});
+  ASSERT_FALSE(WaitForSaverWindow(*saver).empty());
+  auto other = std::make_unique<RunningProgram>(std::vector<std::string>{BinPath("x_test_window"), "200", "100"});
+  std::string id;
+  ASSERT_TRUE(WaitUntil([&] { return !(id = Trim(other->Out())).empty(); }, 30));
+  Xdotool({"windowfocus", id});
+  int code = -1;
+  ASSERT_TRUE(saver->WaitForExit(30, &code));
+  EXPECT_EQ(code, 0);
+}
+
+// The program's own failures end it with exit code 1 and name the failure.
+TEST_F(SaverTest, FailuresOfTheProgramEndItWithTheirCode) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> settings;
+    const char* message;
+  } cases[] = {
+      {"no acceleration on the first run", {{"UCS", "0"}, {"TestExceptionNoHardwareAcceleration", "1"}},
+       "program failure 2 (NoHardwareAcceleration)"},
+      {"an OpenGL error", {{"TestExceptionOpenGlError", "1"}}, "program failure 1 (OpenGlError), arguments 1280"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, value] : c.settings) Set(name, value);
+    auto saver = Start({"/s"});
+    int code = -1;
+    ASSERT_TRUE(saver->WaitForExit(120, &code));
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(saver->Err().find(c.message), std::string::npos) << saver->Err();
+    Set("UCS", "10");
+    for (const auto& setting : c.settings) Set(setting.first, "0");
+  }
+  // Without acceleration after the first run the saver goes on.
+  Set("TestExceptionNoHardwareAcceleration", "1");
+  Set("AppDir", home_.Path());
+  auto saver = Start({"/s"});
+  ASSERT_FALSE(WaitForSaverWindow(*saver).empty());
+  ScreenshotAndWait("screenshot_000.bmp");
+  Xdotool({"key", "Escape"});
+  int code = -1;
+  ASSERT_TRUE(saver->WaitForExit(30, &code));
+  EXPECT_EQ(code, 0);
+}
+
+// Below 20 frames a second after 30 seconds, in one of the first runs, the saver
+// reports poor performance once per installation.
+TEST_F(SaverTest, PoorPerformanceIsReportedOnce) {
+  Set("UCS", "1");
+  Set("TestExceptionPoorPerformance", "1");
+  auto saver = Start({"/s"});
+  int code = -1;
+  ASSERT_TRUE(saver->WaitForExit(180, &code));
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(saver->Err().find("program failure 3 (PoorPerformance)"), std::string::npos) << saver->Err();
+  ProgramResult settings = RunProgram({BinPath("skyloom-lab"), "settings"}, Env());
+  EXPECT_NE(settings.out.find("ExceptionGivenPoorPerformance\tbool\t1\n"), std::string::npos);
+}
+
+TEST_F(SaverTest, AnEightBitScreenGetsTheColourMessageAndNoSaver) {
+  PrivateXServer server;
+  ASSERT_TRUE(server.Start(8)) << server.Problem();
+  auto saver = Start({"/s"});
+  std::string dialog;
+  ASSERT_TRUE(WaitUntil([&] { return !(dialog = VisibleWindow("skyloom")).empty() || !saver->Running(); }, 30));
+  ASSERT_TRUE(saver->Running()) << saver->Err();
+  EXPECT_TRUE(VisibleWindow("WindowsScreenSaverClass").empty());
+  EXPECT_NE(saver->Err().find("Please change your screen resolution to at least 16 bits of color."), std::string::npos);
+  Xdotool({"key", "Return"});
+  int code = -1;
+  ASSERT_TRUE(saver->WaitForExit(30, &code));
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(SaverTest, ModesWithoutASaverWindowSayWhatTheyDo) {
+  ProgramResult configure = RunProgram({BinPath("skyloom"), "/c"}, Env());
+  EXPECT_EQ(configure.exitCode, 0);
+  EXPECT_NE(configure.err.find("settings dialog"), std::string::npos) << configure.err;
+  ProgramResult password = RunProgram({BinPath("skyloom"), "/a"}, Env());
+  EXPECT_EQ(password.exitCode, 0);
+  EXPECT_FALSE(password.err.empty());
+  ProgramResult bad = RunProgram({BinPath("skyloom"), "/p"}, Env());
+  EXPECT_EQ(bad.exitCode, 2);
+  ProgramResult gone = RunProgram({BinPath("skyloom"), "/p", "0x7fffff"}, Env());
+  EXPECT_EQ(gone.exitCode, 1);
+  EXPECT_NE(gone.err.find("no window"), std::string::npos) << gone.err;
 }
 
 }  // namespace

@@ -98,12 +98,19 @@ bool PrivateXServer::Start(int depth) {
     return false;
   }
   display_ = ":" + number.substr(0, number.find('\n'));
+  const char* previous = std::getenv("DISPLAY");
+  previousDisplay_ = previous != nullptr ? previous : "";
   setenv("DISPLAY", display_.c_str(), 1);
   return true;
 }
 
 PrivateXServer::~PrivateXServer() {
   if (pid_ <= 0) return;
+  if (previousDisplay_.empty()) {
+    unsetenv("DISPLAY");
+  } else {
+    setenv("DISPLAY", previousDisplay_.c_str(), 1);
+  }
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
 }

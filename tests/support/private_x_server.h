@@ -5,7 +5,7 @@
 // server chooses itself, for tests that change or watch server-wide state (the
 // root window, the bell) and must not meet the other tests running at the same
 // time. It never resets, so what a test retains stays until the test ends.
-// Start() points DISPLAY at it; the destructor stops it.
+// Start() points DISPLAY at it; the destructor stops it and points DISPLAY back.
 class PrivateXServer {
  public:
   PrivateXServer() = default;
@@ -22,4 +22,5 @@ class PrivateXServer {
   int pid_ = 0;
   std::string display_;
   std::string problem_;
+  std::string previousDisplay_;
 };
