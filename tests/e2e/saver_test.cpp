@@ -216,6 +216,11 @@ TEST_F(SaverTest, DrawsIntoAForeignWindowAndEndsWithIt) {
     EXPECT_EQ(probe.Pixel(418, 248), (Rgb{0, 0, 0}));
     EXPECT_EQ(probe.Pixel(90, 40), outsideBefore[0]) << "the saver drew outside its window";
     EXPECT_EQ(probe.Pixel(421, 251), outsideBefore[1]) << "the saver drew outside its window";
+    // The saver follows its window's size.
+    Xdotool({"windowsize", id, "400", "260"});
+    ASSERT_TRUE(WaitUntil(
+        [&] { return RunProgram({"/usr/bin/xwininfo", "-children", "-id", id}).out.find("400x260+0+0") != std::string::npos; },
+        30));
     host.reset();  // kills the host: the server destroys its window
     int code = -1;
     ASSERT_TRUE(saver->WaitForExit(30, &code)) << "the saver outlived its window";
