@@ -419,25 +419,6 @@ int RunSaver() {
 
 }  // namespace
 
-bool CreateXWindow(HostWindow* window) {
-  Display* d = g_host.display;
-  Window parent = window->parent ? window->parent->xid : window->parentXid;
-  if (window->xid != 0) XDestroyWindow(d, window->xid);
-  if (window->colormap != 0) XFreeColormap(d, window->colormap);
-  window->colormap = XCreateColormap(d, parent, window->visual, AllocNone);
-  XSetWindowAttributes a;
-  std::memset(&a, 0, sizeof a);
-  a.background_pixel = BlackPixel(d, DefaultScreen(d));
-  a.border_pixel = 0;
-  a.colormap = window->colormap;
-  a.event_mask = window->eventMask;
-  window->xid = XCreateWindow(d, parent, window->rect.x, window->rect.y, static_cast<unsigned>(window->rect.width),
-                              static_cast<unsigned>(window->rect.height), 0, window->depth, InputOutput,
-                              window->visual, CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &a);
-  if (window->xid != 0 && window->cursorHidden) SetCursorHidden(window, true);
-  return window->xid != 0;
-}
-
 HostWindow* CreateHostWindow(HostWindow* parent, const WindowRect& rect, WindowProc proc, const char* title) {
   Display* d = g_host.display;
   auto window = std::make_unique<HostWindow>();
@@ -489,23 +470,6 @@ void SetToolWindowStyle(HostWindow* window) {
   Atom state = XInternAtom(d, "_NET_WM_STATE", False);
   Atom skip[2] = {XInternAtom(d, "_NET_WM_STATE_SKIP_TASKBAR", False), XInternAtom(d, "_NET_WM_STATE_SKIP_PAGER", False)};
   XChangeProperty(d, window->xid, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(skip), 2);
-}
-
-void SetCursorHidden(HostWindow* window, bool hidden) {
-  Display* d = g_host.display;
-  window->cursorHidden = hidden;
-  if (!hidden) {
-    XUndefineCursor(d, window->xid);
-    return;
-  }
-  static const char kEmpty[1] = {0};
-  Pixmap blank = XCreateBitmapFromData(d, window->xid, kEmpty, 1, 1);
-  XColor black;
-  std::memset(&black, 0, sizeof black);
-  Cursor cursor = XCreatePixmapCursor(d, blank, blank, &black, &black, 0, 0);
-  XDefineCursor(d, window->xid, cursor);
-  XFreeCursor(d, cursor);
-  XFreePixmap(d, blank);
 }
 
 int ColourDepth(HostWindow* window) { return window->depth; }

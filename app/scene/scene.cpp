@@ -2,37 +2,123 @@
 
 #include <GL/gl.h>
 
+#include <cstdio>
 #include <cstdlib>
 
+#include "app/objects/smart_object.h"
+#include "app/objects/smart_object_registry.h"
+#include "app/render/camera.h"
+#include "app/render/render_switches.h"
+#include "app/render/task_worker.h"
+#include "app/render/texture_helpers.h"
 #include "app/settings/settings_catalogue.h"
 #include "app/shell/frame_clock.h"
 #include "app/shell/shell_state.h"
+#include "platform/clock.h"
 #include "platform/window_messages.h"
 
+SceneSlots g_slots;
 SceneState g_scene;
+
+namespace {
+
+// The worker could not be stopped: its tasks may still touch the objects, so
+// they must outlive it until the process ends.
+bool g_objectsHeldByWorker = false;
+
+void AddSphereBody(CSmartObject* body) {
+  if (body != nullptr && g_slots.sphereBodyCount < SceneSlots::kMaxSphereBodies)
+    g_slots.sphereBodies[g_slots.sphereBodyCount++] = body;
+}
+
+}  // namespace
+
+void CreateSceneObjects() {
+  g_slots = SceneSlots{};
+  // Each element's objects are created here, in this order, as their classes
+  // join the scene: star field, particle rings, flare textures, suns, planets,
+  // clouds, backdrop, moons, asteroids and their texture, galaxies, supernovae,
+  // comets, explosions, smooth rings, desktop fade.
+  g_slots.starField = ShowStars.Get() == 1;
+  g_slots.particleRings = ShowPlanetaryRingsParticles.Get() == 1;
+  g_slots.sunCount = MultipleSuns.Get() == 1 ? SceneSlots::kMaxSuns : 1;
+  g_slots.sunsShown = ShowSuns.Get() == 1;
+  for (CSmartObject* planet : g_slots.planets) AddSphereBody(planet);
+  AddSphereBody(g_slots.clouds);
+  AddSphereBody(g_slots.backdrop);
+  for (CSmartObject* moon : g_slots.moons) AddSphereBody(moon);
+}
 
 bool SceneInit() {
   g_scene.softwareRendering = !g_glWindow.hardwareAccelerated;
+  g_renderSwitches.lighting = Lighting.Get() == 1;
   glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
   glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   glEnable(GL_NORMALIZE);
+  SetMipmapBeep(BeepOnMipmaps.Get() == 1);
   glEnable(GL_COLOR_MATERIAL);
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   if (version != nullptr && std::atof(version) >= 1.2) {
     glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
     glGetError();
   }
+  g_camera.fovX = static_cast<float>(FovX.Get());
+  g_camera.nearClip = 1.0f;
+  g_camera.farClip = 40000.0f;
+  g_taskWorker.StartWorker(Seed.Get() != 0 ? static_cast<std::uint32_t>(Seed.Get()) : platform::MillisecondClock());
+  CreateSceneObjects();
+  // The first scene is generated here once scene generation exists.
   g_scene.shinyPlanets = ShinyPlanets.Get() == 1;
-  if (g_scene.softwareRendering) g_frameClock.SetTimeFactor(0.0);
+  if (g_scene.softwareRendering) {
+    g_frameClock.SetTimeFactor(0.0);
+    SetObjectFadeInTime(0.0);
+  }
   return g_scene.softwareRendering;
 }
 
-void SceneShutdown() {}
+void SceneShutdown() {
+  if (!g_taskWorker.StopWorker()) {
+    std::fprintf(stderr, "%s: the texture worker did not stop; leaving its objects to the end of the process\n",
+                 program_invocation_short_name);
+    g_objectsHeldByWorker = true;
+    return;
+  }
+  DeleteAll();
+  g_slots.rings = nullptr;
+  // The star and particle-ring display lists are deleted here once they exist.
+}
+
+bool SceneObjectsHeldByWorker() { return g_objectsHeldByWorker; }
 
 void SceneUpdate() {}
 
-void SceneDrawObjects() {}
+void SceneDrawObjects() {
+  glDisable(GL_DEPTH_TEST);
+  if (ShowSpaceBackdrop.Get() == 1 && g_slots.backdrop != nullptr) g_slots.backdrop->Draw();
+  // The star field is drawn here once it exists (ShowStars).
+  if (ShowGalaxies.Get() == 1) DrawKind(kKindGalaxy);
+  if (ShowSupernovae.Get() == 1) DrawKind(kKindSupernova);
+  DrawKind(kKindSun);
+  glEnable(GL_DEPTH_TEST);
+  if (ShowMoons.Get() == 1) DrawKind(kKindMoon);
+  if (ShowPlanets.Get() == 1) DrawKind(kKindPlanet);
+  if (ShowComets.Get() == 1) {
+    glEnable(GL_LINE_SMOOTH);
+    DrawKind(kKindComet);
+    glDisable(GL_LINE_SMOOTH);
+  }
+  // Asteroid scenes draw the field here with the shared texture and fade once
+  // the asteroids exist (ShowAsteroids).
+  // The particle rings are drawn here once they exist (ShowPlanetaryRingsParticles).
+  if (ShowClouds.Get() == 1 && g_slots.clouds != nullptr) {
+    glDepthFunc(GL_LEQUAL);
+    g_slots.clouds->Draw();
+    glDepthFunc(GL_LESS);
+  }
+  if (ShowExplosions.Get() == 1) DrawKind(kKindExplosion);
+  if (ShowPlanetaryRingsSmooth.Get() == 1 && g_slots.rings != nullptr) g_slots.rings->DrawUnordered();
+}
 
 void SceneDrawTexts() {}
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+class CSmartObject;
+
 // The scene manager's entry points, used by the saver's window procedures.
 
 // One-time set-up after the OpenGL context exists; answers whether the scene
@@ -13,16 +15,64 @@ void SceneDrawTexts();
 // The scene's key commands; answers true when the key was NOT handled.
 bool SceneKey(unsigned key);
 
+// The fixed set of scene objects, created once from the settings. The registry
+// owns the objects; the slots only point at them. A slot whose element is off
+// (or whose class is still to come) stays empty.
+struct SceneSlots {
+  static constexpr int kMaxSuns = 4;
+  static constexpr int kFlareTextures = 6;
+  static constexpr int kMoons = 8;
+  static constexpr int kAsteroids = 150;
+  static constexpr int kGalaxies = 2;
+  static constexpr int kSupernovae = 2;
+  static constexpr int kComets = 150;
+  static constexpr int kExplosions = 5;
+  static constexpr int kMaxSphereBodies = 12;  // two planets, clouds, backdrop, eight moons
+
+  bool starField = false;
+  bool particleRings = false;
+  CSmartObject* flareTextures[kFlareTextures] = {};
+  CSmartObject* suns[kMaxSuns] = {};
+  int sunCount = 0;
+  bool sunsShown = false;
+  CSmartObject* planets[2] = {};
+  CSmartObject* clouds = nullptr;
+  CSmartObject* backdrop = nullptr;
+  CSmartObject* moons[kMoons] = {};
+  CSmartObject* asteroids[kAsteroids] = {};
+  CSmartObject* asteroidTexture = nullptr;
+  CSmartObject* galaxies[kGalaxies] = {};
+  CSmartObject* supernovae[kSupernovae] = {};
+  CSmartObject* comets[kComets] = {};
+  CSmartObject* explosions[kExplosions] = {};
+  CSmartObject* rings = nullptr;
+  CSmartObject* desktopFade = nullptr;
+
+  // The planets, clouds, backdrop and moons in creation order; scene
+  // generation re-randomises each of them.
+  CSmartObject* sphereBodies[kMaxSphereBodies] = {};
+  int sphereBodyCount = 0;
+};
+
 // Scene-wide values.
 struct SceneState {
   int sceneNumber = 0;
   bool asteroidScene = false;
   bool softwareRendering = false;
   bool shinyPlanets = false;
+  float asteroidAlpha = 0.0f;  // the asteroid field's shared fade-in
   int elementDisableCounter = 0;
   std::string disabledElementName;
 };
+
+extern SceneSlots g_slots;
 extern SceneState g_scene;
 
+// True when the worker could not be stopped at shutdown and the objects were
+// left alone for it.
+bool SceneObjectsHeldByWorker();
+
+// Creates the fixed scene objects as the settings say.
+void CreateSceneObjects();
 // Switches every element back on, then one off by the next counter value.
 void AdvanceElementDisableCycle();

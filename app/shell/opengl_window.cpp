@@ -209,7 +209,7 @@ long OnMouseMove(platform::HostWindow* window, std::uintptr_t wParam, long lPara
 
 void Shutdown(platform::HostWindow* window) {
   SceneShutdown();
-  DeleteAll();
+  if (!SceneObjectsHeldByWorker()) DeleteAll();
   if (g_glWindow.context != nullptr) {
     if (platform::IsCurrent(g_glWindow.context)) platform::MakeCurrent(window, nullptr);
     platform::DeleteGlContext(g_glWindow.context);

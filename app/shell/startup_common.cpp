@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/random_generator.h"
+#include "app/render/texture_helpers.h"
 #include "app/settings/settings_catalogue.h"
 #include "app/shell/companion_library.h"
 #include "app/shell/os_version.h"
@@ -24,6 +25,7 @@ void StartupCommon() {
   LoadCompanionLibrary();
   UCA.Increment();
   g_shell.lowDetail = LowDetail.Get() == 1;
+  SetTextureDetail(g_shell.lowDetail);
   if (ForceSingleProcessor.Get() == 1) platform::RestrictToFirstProcessor();
   SeedRandom(Seed.Get() != 0 ? static_cast<unsigned>(Seed.Get()) : platform::MillisecondClock());
   if (CurrentConfigureSheet.Get() >= kConfigureSheetPages || CurrentConfigureSheet.Get() < 0) CurrentConfigureSheet.Set(0);

@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/lab/dist_command.h"
+#include "tools/lab/noise_command.h"
 #include "tools/lab/rand_command.h"
 #include "tools/lab/settings_commands.h"
 
@@ -17,6 +19,10 @@ const Command kCommands[] = {
     {"settings", RunSettingsCommand, "settings              every setting: name, type, value"},
     {"set", RunSetCommand, "set NAME VALUE        change one setting"},
     {"rand", RunRandCommand, "rand --seed S --count N  the first N draws of the generator seeded with S"},
+    {"dist", RunDistCommand,
+     "dist NAME --seed S --count N [LO HI]  N values of a distribution: unit, int, triangular, falling, fallingint"},
+    {"noise", RunNoiseCommand,
+     "noise --seed S --size N --coverage C --roughness H [--pgm]  the N x N noise map's bytes (or PGM image)"},
 };
 
 int Usage() {
