@@ -252,6 +252,32 @@ bool SetSwapInterval(int interval) {
   return false;
 }
 
+bool MakeOffscreenContextCurrent(int width, int height) {
+  Display* d = SharedDisplay();
+  if (d == nullptr) {
+    Fail(kErrorNoDisplay, "There is no display connection.");
+    return false;
+  }
+  const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 5,
+                            GLX_GREEN_SIZE, 5, GLX_BLUE_SIZE, 5, GLX_DEPTH_SIZE, 16, None};
+  int count = 0;
+  GLXFBConfig* configs = glXChooseFBConfig(d, DefaultScreen(d), attributes, &count);
+  if (configs == nullptr || count == 0) {
+    if (configs != nullptr) XFree(configs);
+    Fail(kErrorNoFormat, "The display offers no offscreen OpenGL format.");
+    return false;
+  }
+  const int pbufferAttributes[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, None};
+  GLXPbuffer pbuffer = glXCreatePbuffer(d, configs[0], pbufferAttributes);
+  GLXContext context = glXCreateNewContext(d, configs[0], GLX_RGBA_TYPE, nullptr, True);
+  XFree(configs);
+  if (pbuffer == 0 || context == nullptr || !glXMakeContextCurrent(d, pbuffer, pbuffer, context)) {
+    Fail(kErrorNoContext, "The offscreen OpenGL context could not be made.");
+    return false;
+  }
+  return true;
+}
+
 unsigned LastErrorCode() { return g_lastError; }
 std::string LastErrorText() { return g_lastErrorText; }
 

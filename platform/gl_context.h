@@ -49,6 +49,11 @@ void FlushWindow(HostWindow* window);
 // swap-control extension; false when the driver offers none.
 bool SetSwapInterval(int interval);
 
+// An OpenGL context without a window, drawing into an offscreen buffer of the
+// given size, made current on the calling thread: for tools that build scenes
+// without showing them. False when the display offers none.
+bool MakeOffscreenContextCurrent(int width, int height);
+
 // The code and text of the last failed platform call.
 unsigned LastErrorCode();
 std::string LastErrorText();

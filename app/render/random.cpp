@@ -17,6 +17,8 @@ float DrawAsFloat() { return static_cast<float>(RandomDraw()); }
 
 float RandomUnit() { return DrawAsFloat() * kUnitPerDraw; }
 
+float RandomUniform(float lo, float hi) { return lo + DrawAsFloat() * (hi - lo) / 32767.0f; }
+
 int RandomInt(int lo, int hi) {
   const std::int64_t draw = RandomDraw();
   // 64-bit spans: hi − lo + 1 overflows an int for the widest ranges, and is 0

@@ -9,6 +9,10 @@
 // One draw × 3.0518509e-5: [0, 1] inclusive. 1 draw.
 float RandomUnit();
 
+// A value uniform in [lo, hi] from one draw: lo + draw × (hi − lo) / 32767, in
+// 32-bit floats. The scene objects choose their random appearance with it.
+float RandomUniform(float lo, float hi);
+
 // lo + draw mod (hi − lo + 1): lo..hi inclusive. 1 draw, also when lo == hi.
 // Reversed bounds give hi..lo, counted down from lo.
 int RandomInt(int lo, int hi);

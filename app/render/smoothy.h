@@ -21,6 +21,8 @@ class CSmoothy {
   float Current() const { return current_; }
   void SetCurrent(float value) { current_ = value; }
   float Target() const { return target_; }
+  float StartValue() const { return start_; }
+  float Duration() const { return duration_; }
   int GetMode() const { return mode_; }
   void SetMode(int mode) { mode_ = mode; }
 

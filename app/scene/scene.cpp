@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/objects/planet.h"
+#include "app/objects/sphere_body.h"
 #include "app/objects/smart_object.h"
 #include "app/objects/smart_object_registry.h"
 #include "app/render/camera.h"
@@ -26,7 +28,7 @@ namespace {
 // they must outlive it until the process ends.
 bool g_objectsHeldByWorker = false;
 
-void AddSphereBody(CSmartObject* body) {
+void AddSphereBody(CSphereBody* body) {
   if (body != nullptr && g_slots.sphereBodyCount < SceneSlots::kMaxSphereBodies)
     g_slots.sphereBodies[g_slots.sphereBodyCount++] = body;
 }
@@ -43,10 +45,15 @@ void CreateSceneObjects() {
   g_slots.particleRings = ShowPlanetaryRingsParticles.Get() == 1;
   g_slots.sunCount = MultipleSuns.Get() == 1 ? SceneSlots::kMaxSuns : 1;
   g_slots.sunsShown = ShowSuns.Get() == 1;
-  for (CSmartObject* planet : g_slots.planets) AddSphereBody(planet);
+  if (ShowPlanets.Get() == 1) {
+    g_slots.planets[0] = new CPlanet(false);
+    if (MultiplePlanets.Get() == 1 && LowDetail.Get() != 1) g_slots.planets[1] = new CPlanet(true);
+  }
+
+  for (CPlanet* planet : g_slots.planets) AddSphereBody(planet);
   AddSphereBody(g_slots.clouds);
   AddSphereBody(g_slots.backdrop);
-  for (CSmartObject* moon : g_slots.moons) AddSphereBody(moon);
+  for (CSphereBody* moon : g_slots.moons) AddSphereBody(moon);
 }
 
 bool SceneInit() {
@@ -58,6 +65,8 @@ bool SceneInit() {
   glEnable(GL_NORMALIZE);
   SetMipmapBeep(BeepOnMipmaps.Get() == 1);
   glEnable(GL_COLOR_MATERIAL);
+  // Until the suns bring their own lights, a light from behind the viewer.
+  glEnable(GL_LIGHT0);
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   if (version != nullptr && std::atof(version) >= 1.2) {
     glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
@@ -68,7 +77,7 @@ bool SceneInit() {
   g_camera.farClip = 40000.0f;
   g_taskWorker.StartWorker(Seed.Get() != 0 ? static_cast<std::uint32_t>(Seed.Get()) : platform::MillisecondClock());
   CreateSceneObjects();
-  // The first scene is generated here once scene generation exists.
+  GenerateScene();
   g_scene.shinyPlanets = ShinyPlanets.Get() == 1;
   if (g_scene.softwareRendering) {
     g_frameClock.SetTimeFactor(0.0);
@@ -91,7 +100,6 @@ void SceneShutdown() {
 
 bool SceneObjectsHeldByWorker() { return g_objectsHeldByWorker; }
 
-void SceneUpdate() {}
 
 void SceneDrawObjects() {
   glDisable(GL_DEPTH_TEST);
@@ -166,7 +174,8 @@ bool SceneKey(unsigned key) {
   const bool developer = DeveloperMode();
   switch (key) {
     case VK_SPACE:
-      return false;  // a new scene: nothing to generate yet
+      GenerateScene();
+      return false;
     case 'P':
       g_frameClock.SetTimeFactor(g_frameClock.TimeFactor() == 0.0 ? 1.0 : 0.0);
       return false;

@@ -1,7 +1,12 @@
 #pragma once
 #include <string>
 
+#include "app/render/smoothy.h"
+
 class CSmartObject;
+class CSphereBody;
+class CPlanet;
+class CDesktopFade;
 
 // The scene manager's entry points, used by the saver's window procedures.
 
@@ -35,10 +40,10 @@ struct SceneSlots {
   CSmartObject* suns[kMaxSuns] = {};
   int sunCount = 0;
   bool sunsShown = false;
-  CSmartObject* planets[2] = {};
-  CSmartObject* clouds = nullptr;
-  CSmartObject* backdrop = nullptr;
-  CSmartObject* moons[kMoons] = {};
+  CPlanet* planets[2] = {};
+  CSphereBody* clouds = nullptr;
+  CSphereBody* backdrop = nullptr;
+  CSphereBody* moons[kMoons] = {};
   CSmartObject* asteroids[kAsteroids] = {};
   CSmartObject* asteroidTexture = nullptr;
   CSmartObject* galaxies[kGalaxies] = {};
@@ -46,11 +51,11 @@ struct SceneSlots {
   CSmartObject* comets[kComets] = {};
   CSmartObject* explosions[kExplosions] = {};
   CSmartObject* rings = nullptr;
-  CSmartObject* desktopFade = nullptr;
+  CDesktopFade* desktopFade = nullptr;
 
   // The planets, clouds, backdrop and moons in creation order; scene
   // generation re-randomises each of them.
-  CSmartObject* sphereBodies[kMaxSphereBodies] = {};
+  CSphereBody* sphereBodies[kMaxSphereBodies] = {};
   int sphereBodyCount = 0;
 };
 
@@ -58,6 +63,16 @@ struct SceneSlots {
 struct SceneState {
   int sceneNumber = 0;
   bool asteroidScene = false;
+  float firstPlanetRadius = 0.0f;
+  float secondPlanetRadius = 0.0f;
+  float sceneInterval = 0.0f;  // seconds until the next automatic scene; 0: only on the space bar
+  float sceneAge = 0.0f;       // real seconds since the scene began
+  float orbitSpeed = 0.0f;     // degrees per second around the planet
+  float orbitAngle = 0.0f;     // grows for the whole run; the azimuth in manual mode
+  float crossfadeDuration = 0.0f;
+  CSmoothy distance;
+  CSmoothy elevation;
+  CSmoothy azimuth;
   bool softwareRendering = false;
   bool shinyPlanets = false;
   float asteroidAlpha = 0.0f;  // the asteroid field's shared fade-in
@@ -71,6 +86,10 @@ extern SceneState g_scene;
 // True when the worker could not be stopped at shutdown and the objects were
 // left alone for it.
 bool SceneObjectsHeldByWorker();
+
+// Makes a new scene out of the fixed objects: every random decision in a fixed
+// order, then the crossfade.
+void GenerateScene();
 
 // Creates the fixed scene objects as the settings say.
 void CreateSceneObjects();

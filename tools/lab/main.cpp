@@ -5,6 +5,7 @@
 #include "tools/lab/dist_command.h"
 #include "tools/lab/noise_command.h"
 #include "tools/lab/rand_command.h"
+#include "tools/lab/scene_command.h"
 #include "tools/lab/settings_commands.h"
 
 namespace {
@@ -23,6 +24,7 @@ const Command kCommands[] = {
      "dist NAME --seed S --count N [LO HI]  N values of a distribution: unit, int, triangular, falling, fallingint"},
     {"noise", RunNoiseCommand,
      "noise --seed S --size N --coverage C --roughness H [--pgm]  the N x N noise map's bytes (or PGM image)"},
+    {"scene", RunSceneCommand, "scene --seed S [--set NAME=VALUE]...  the first scene's decisions as JSON"},
 };
 
 int Usage() {

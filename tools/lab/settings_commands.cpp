@@ -134,6 +134,8 @@ bool SetFromText(const CatalogueEntry& e, const char* text) {
 
 }  // namespace
 
+bool SetSettingFromText(const CatalogueEntry& entry, const char* text) { return SetFromText(entry, text); }
+
 int RunSettingsCommand(int argc, char**) {
   if (argc != 0) {
     std::fprintf(stderr, "skyloom-lab: settings takes no arguments\n");

@@ -1,0 +1,92 @@
+#include "app/objects/sphere_body.h"
+
+#include <cstring>
+
+#include "app/render/random.h"
+#include "app/render/render_switches.h"
+#include "app/render/task_worker.h"
+#include "app/render/texture_helpers.h"
+#include "app/shell/tracked_alloc.h"
+
+namespace {
+unsigned char g_noiseBuffer[kNoiseMaxSize * kNoiseMaxSize];
+}
+
+unsigned char* NoiseBuffer() { return g_noiseBuffer; }
+
+CSphereBody::CSphereBody()
+    : m_pixels(nullptr), m_components(1), m_size(ClampTextureSize(1024)), m_alpha(0.0f), m_tint{1.0f, 1.0f, 1.0f} {}
+
+CSphereBody::~CSphereBody() {
+  if (m_pixels != nullptr) TrackedFree(m_pixels);
+}
+
+void CSphereBody::SetTextureSize(int size) { m_size = ClampTextureSize(size); }
+
+void CSphereBody::AllocatePixels() {
+  const std::size_t bytes = static_cast<std::size_t>(m_size) * static_cast<std::size_t>(m_size) * static_cast<std::size_t>(m_components);
+  m_pixels = static_cast<unsigned char*>(TrackedAlloc(bytes));
+  std::memset(m_pixels, 0, bytes);
+}
+
+void CSphereBody::Init() {
+  m_job.Request();
+  Randomize();
+}
+
+bool CSphereBody::StopRequested() { return g_taskWorker.StopRequested(); }
+
+void CSphereBody::Update() {
+  CTexturedSphere::Update();
+  QueueBackgroundJob(&m_job);
+  if (m_job.NeedsUpload()) {
+    BindTextureCounted(m_texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLenum format = m_components == 1 ? GL_ALPHA : GL_RGB;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, TextureFormatFor(format), m_size, m_size, 0, format, GL_UNSIGNED_BYTE, m_pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    m_job.MarkUploaded();
+  }
+}
+
+void CSphereBody::RunBackgroundTask() {
+  NoiseParams params;
+  if (!StopRequested()) {
+    SetNoiseParameters(&params);
+    if (!StopRequested()) {
+      GenerateNoiseMap(NoiseBuffer(), params);
+      if (!StopRequested()) {
+        Colorize(NoiseBuffer());
+        m_firstBuild = false;
+      }
+    }
+  }
+  m_job.MarkGenerated();
+}
+
+void CSphereBody::Draw() {
+  if (!m_job.IsReady() || !m_enabled) {
+    m_alpha = 0.0f;
+    return;
+  }
+  m_alpha += FadeInStep();
+  if (m_alpha < 0.0f) m_alpha = 0.0f;
+  if (m_alpha > 1.0f) m_alpha = 1.0f;
+  if (m_alpha < 1.0f) {
+    EnableBlend();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  glColor4f(m_tint.x, m_tint.y, m_tint.z, m_alpha);
+  DrawTexturedSphere();
+  if (m_alpha < 1.0f) DisableBlend();
+}
+
+void CSphereBody::SetNoiseParameters(NoiseParams* params) {
+  params->size = m_size;
+  params->coverage = RandomUniform(0.35f, 0.55f);
+  params->roughness = RandomUniform(0.2f, 0.7f);
+  params->wrap = true;
+  params->bounded = false;
+}

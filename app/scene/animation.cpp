@@ -1,0 +1,37 @@
+// Scene animation: when a scene ends, and the camera's orbit.
+#include "app/objects/smart_object_registry.h"
+#include "app/render/camera.h"
+#include "app/render/math_utils.h"
+#include "app/render/task_worker.h"
+#include "app/scene/scene.h"
+#include "app/settings/settings_catalogue.h"
+#include "app/shell/frame_clock.h"
+
+void SceneUpdate() {
+  SceneState& s = g_scene;
+  const float animationStep = static_cast<float>(g_frameClock.AnimationFrameTime());
+  const float realStep = static_cast<float>(g_frameClock.RealFrameTime());
+
+  // 1. The end of the scene; in software rendering a scene lasts until its
+  // textures are built and five seconds have passed.
+  if (s.sceneInterval > 0.0f) {
+    s.sceneInterval -= animationStep;
+    s.sceneAge += realStep;
+    if (s.sceneInterval <= 0.0f || (s.softwareRendering && g_taskWorker.TaskCount() == 0 && s.sceneAge >= 5.0f)) {
+      GenerateScene();
+      UpdateAll();
+    }
+  }
+
+  // 2-5. The camera on its orbit.
+  s.distance.Advance(animationStep);
+  s.elevation.Advance(animationStep);
+  s.azimuth.Advance(animationStep);
+  s.orbitAngle += animationStep * s.orbitSpeed;
+  const float azimuth = SceneIntervalEnum.Get() == 3 ? s.orbitAngle : s.azimuth.Current();
+  Vec3 eye = SphericalToVector(s.elevation.Current(), azimuth);
+  eye.Scale(s.distance.Current());
+  g_camera.eye = eye;
+
+  // 6-7. Supernovae and comet impacts join here with their objects.
+}

@@ -1,0 +1,206 @@
+#include "tools/lab/scene_command.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/objects/planet.h"
+#include "app/render/camera.h"
+#include "app/render/texture_helpers.h"
+#include "app/scene/scene.h"
+#include "app/settings/settings_catalogue.h"
+#include "app/shell/screen_metrics.h"
+#include "app/shell/shell_state.h"
+#include "common/random_generator.h"
+#include "platform/gl_context.h"
+#include "platform/registry_store.h"
+#include "tools/lab/settings_commands.h"
+
+namespace {
+
+const char* kPrivateVariable = "SKYLOOM_LAB_PRIVATE_SETTINGS";
+const int kWidth = 1280, kHeight = 720;
+
+// Writes JSON with keys in the order they are given; floats as %.9g.
+class JsonWriter {
+ public:
+  void Open(const char* key, char bracket) {
+    Key(key);
+    std::printf("%c", bracket);
+    first_ = true;
+    ++depth_;
+  }
+  void Close(char bracket) {
+    --depth_;
+    std::printf("\n%*s%c", depth_ * 2, "", bracket);
+    first_ = false;
+  }
+  void Number(const char* key, double value) {
+    Key(key);
+    std::printf("%.9g", value);
+  }
+  void Integer(const char* key, long long value) {
+    Key(key);
+    std::printf("%lld", value);
+  }
+  void Bool(const char* key, bool value) {
+    Key(key);
+    std::printf("%s", value ? "true" : "false");
+  }
+  void Vector(const char* key, const Vec3& v) {
+    Key(key);
+    std::printf("[%.9g, %.9g, %.9g]", static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.z));
+  }
+
+ private:
+  void Key(const char* key) {
+    if (depth_ > 0) std::printf("%s\n%*s", first_ ? "" : ",", depth_ * 2, "");
+    if (key != nullptr) std::printf("\"%s\": ", key);
+    first_ = false;
+  }
+  int depth_ = 0;
+  bool first_ = true;
+};
+
+void Animator(JsonWriter& json, const char* key, const CSmoothy& smoothy) {
+  json.Open(key, '{');
+  json.Number("start", smoothy.StartValue());
+  json.Number("target", smoothy.Target());
+  json.Integer("mode", smoothy.GetMode());
+  json.Number("duration", smoothy.Duration());
+  json.Close('}');
+}
+
+void Planet(JsonWriter& json, const CPlanet* planet) {
+  json.Open(nullptr, '{');
+  json.Bool("enabled", planet->m_enabled);
+  json.Number("radius", planet->m_radius);
+  json.Vector("position", planet->m_position);
+  if (!planet->m_second) {
+    json.Vector("specular", planet->m_specular);
+    json.Number("shininess", planet->m_shininess);
+  }
+  json.Close('}');
+}
+
+void PrintScene() {
+  const SceneState& s = g_scene;
+  JsonWriter json;
+  json.Open(nullptr, '{');
+  json.Integer("scene", s.sceneNumber);
+  json.Bool("asteroidScene", s.asteroidScene);
+  json.Number("sceneInterval", s.sceneInterval);
+  json.Number("crossfadeDuration", g_slots.desktopFade != nullptr ? s.crossfadeDuration : 0.0);
+  json.Number("firstPlanetRadius", s.firstPlanetRadius);
+  json.Number("secondPlanetRadius", s.secondPlanetRadius);
+  json.Vector("secondPlanetPosition", g_slots.planets[1] != nullptr ? g_slots.planets[1]->m_position : Vec3{});
+  json.Number("orbitSpeed", s.orbitSpeed);
+  json.Open("camera", '{');
+  Animator(json, "distance", s.distance);
+  Animator(json, "elevation", s.elevation);
+  Animator(json, "azimuth", s.azimuth);
+  json.Vector("target", g_camera.target);
+  json.Close('}');
+  json.Open("objects", '{');
+  json.Open("planets", '[');
+  for (const CPlanet* planet : g_slots.planets) {
+    if (planet != nullptr) Planet(json, planet);
+  }
+  json.Close(']');
+  json.Bool("desktopFade", g_slots.desktopFade != nullptr);
+  json.Close('}');
+  json.Close('}');
+  std::printf("\n");
+}
+
+// Runs in a process of its own whose settings are a private copy: the scene
+// is built and printed, the worker stopped, the objects deleted.
+int BuildAndPrint(std::uint32_t seed, const std::vector<std::string>& sets) {
+  for (const std::string& set : sets) {
+    const size_t eq = set.find('=');
+    const CatalogueEntry* entry = FindCatalogueEntry(set.substr(0, eq).c_str());
+    if (entry == nullptr || !SetSettingFromText(*entry, set.c_str() + eq + 1)) {
+      std::fprintf(stderr, "skyloom-lab scene: \"%s\" is not a setting and a value for it\n", set.c_str());
+      return 2;
+    }
+  }
+  Seed.Set(static_cast<std::int32_t>(seed));
+  if (!platform::MakeOffscreenContextCurrent(kWidth, kHeight)) {
+    std::fprintf(stderr, "skyloom-lab scene: %s\n", platform::LastErrorText().c_str());
+    return 1;
+  }
+  // What the saver's start-up and window set-up do before the scene starts.
+  g_shell.lowDetail = LowDetail.Get() == 1;
+  SetTextureDetail(g_shell.lowDetail);
+  SeedRandom(seed);
+  SetDrawingSize(kWidth, kHeight);
+  glViewport(0, 0, kWidth, kHeight);
+  ComputeTextureSizeCap(false);
+  SceneInit();
+  PrintScene();
+  std::fflush(stdout);
+  SceneShutdown();
+  return 0;
+}
+
+}  // namespace
+
+int RunSceneCommand(int argc, char** argv) {
+  std::uint32_t seed = 0;
+  bool haveSeed = false;
+  std::vector<std::string> sets;
+  for (int i = 0; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    if (std::strcmp(argv[i], "--seed") == 0 && hasValue && !haveSeed) {
+      char* end = nullptr;
+      long long value = std::strtoll(argv[++i], &end, 10);
+      if (*argv[i] == '\0' || *end != '\0' || value < INT32_MIN || value > UINT32_MAX || value == 0) {
+        std::fprintf(stderr, "skyloom-lab scene: the seed must be a non-zero 32-bit number\n");
+        return 2;
+      }
+      seed = static_cast<std::uint32_t>(value);
+      haveSeed = true;
+    } else if (std::strcmp(argv[i], "--set") == 0 && hasValue && std::strchr(argv[i + 1], '=') != nullptr) {
+      sets.push_back(argv[++i]);
+    } else {
+      std::fprintf(stderr, "skyloom-lab scene: usage: skyloom-lab scene --seed S [--set NAME=VALUE]...\n");
+      return 2;
+    }
+  }
+  if (!haveSeed) {
+    std::fprintf(stderr, "skyloom-lab scene: usage: skyloom-lab scene --seed S [--set NAME=VALUE]...\n");
+    return 2;
+  }
+  if (std::getenv(kPrivateVariable) != nullptr) return BuildAndPrint(seed, sets);
+
+  // Settings load when a program starts and every change writes through, so
+  // the overrides go to a copy of the user's settings in a process of its own.
+  char folder[] = "/tmp/skyloom-lab-XXXXXX";
+  if (mkdtemp(folder) == nullptr) return 1;
+  platform::RegistryStore store(kSettingsKeyPath);
+  const std::string copy = std::string(folder) + "/Lumenfold/Skyloom";
+  std::error_code ignored;
+  std::filesystem::create_directories(copy, ignored);
+  std::filesystem::copy_file(store.FilePath(), copy + "/settings.reg", ignored);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("XDG_CONFIG_HOME", folder, 1);
+    setenv(kPrivateVariable, "1", 1);
+    std::vector<char*> args = {const_cast<char*>("skyloom-lab"), const_cast<char*>("scene")};
+    for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execv("/proc/self/exe", args.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  std::filesystem::remove_all(folder, ignored);
+  return pid > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
