@@ -9,7 +9,7 @@
 CBillboard2d::CBillboard2d() { m_kind = kKindBillboard2d; }
 
 void CBillboard2d::DrawOverlay() {
-  // Flares park their billboards at x = 0 or at alpha 0 to hide them.
+  // A billboard at alpha 0, or parked at x = 0 exactly, is hidden.
   if (m_color.a == 0.0f || m_position.x == 0.0f) return;
 
   const float width = static_cast<float>(g_screen.drawingWidth);

@@ -62,6 +62,7 @@ void CBillboard3d::DrawOverlay() {
   // The overlay projection has (0, 0) at the top left, as the screen corners.
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   glBegin(GL_LINE_LOOP);
-  for (int i : {3, 0, 1, 2}) glVertex2f(m_screenCorners[i].x, m_screenCorners[i].y);
+  static const int kOrder[4] = {3, 0, 1, 2};
+  for (int i : kOrder) glVertex2f(m_screenCorners[i].x, m_screenCorners[i].y);
   glEnd();
 }

@@ -19,7 +19,11 @@ void ReadLastFrame(int width, int height, unsigned char* bottomUpBgr) {
   GLint packAlignment = 4;
   glGetIntegerv(GL_READ_BUFFER, &readBuffer);
   glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-  glReadBuffer(GL_FRONT);
+  // The last frame: after a swap the software renderer keeps it in the back
+  // buffer, while its front buffer is the window, which it does not read back.
+  GLboolean doubleBuffered = GL_FALSE;
+  glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+  glReadBuffer(doubleBuffered ? GL_BACK : GL_FRONT);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, width, height, GL_BGR, GL_UNSIGNED_BYTE, bottomUpBgr);
   glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
@@ -41,10 +45,11 @@ CScreenCapture::CScreenCapture()
   const std::size_t textureBytes = static_cast<std::size_t>(m_textureWidth) * m_textureHeight * 3;
   m_screenBuffer = static_cast<unsigned char*>(TrackedAlloc(screenBytes));
   m_textureBuffer = static_cast<unsigned char*>(TrackedAlloc(textureBytes));
-  // The texture around the picture stays black rather than whatever the
-  // allocator left there, so filtering at the picture's edges blends nothing
-  // random in.
+  // The texture starts black, so that a fade whose first capture fails lays
+  // black over the scene rather than an untextured white quad, and filtering at
+  // the picture's edges never blends in whatever the allocator left there.
   std::memset(m_textureBuffer, 0, textureBytes);
+  UploadTexture();
 }
 
 CScreenCapture::~CScreenCapture() {
@@ -82,7 +87,11 @@ void CScreenCapture::CaptureScreen() {
       target += 3;
     }
   }
+  UploadTexture();
+}
 
+// The whole texture buffer as the texture's one level.
+void CScreenCapture::UploadTexture() {
   glBindTexture(GL_TEXTURE_2D, m_texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -29,6 +29,9 @@ class CScreenCapture {
   // captured only over this area.
   int m_screenWidth;
   int m_screenHeight;
+
+ private:
+  void UploadTexture();
 };
 
 // Bytes in one row of a bottom-up 24-bit picture: width × 3, padded to 4.

@@ -2,6 +2,7 @@
 // generator in a fixed order, so that a fixed seed reproduces the first scene.
 #include <cstring>
 
+#include "app/objects/desktop_fade.h"
 #include "app/objects/planet.h"
 #include "app/render/camera.h"
 #include "app/render/random.h"
@@ -136,6 +137,6 @@ void GenerateScene() {
     float duration = s.sceneNumber == 1 ? 10.0f : CrossfadeTimeFactor.Get() * 5.0f;
     if (duration > s.sceneInterval) duration = s.sceneInterval * 0.9f;
     s.crossfadeDuration = duration;
-
+    slots.desktopFade->StartFade(duration);
   }
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/objects/desktop_fade.h"
 #include "app/objects/planet.h"
 #include "app/objects/sphere_body.h"
 #include "app/objects/smart_object.h"
@@ -49,7 +50,9 @@ void CreateSceneObjects() {
     g_slots.planets[0] = new CPlanet(false);
     if (MultiplePlanets.Get() == 1 && LowDetail.Get() != 1) g_slots.planets[1] = new CPlanet(true);
   }
-
+  if (!g_shell.preview && LowDetail.Get() != 1 && CrossfadeTimeFactor.Get() > 0.0f && CanCaptureScreen() &&
+      g_glWindow.hardwareAccelerated)
+    g_slots.desktopFade = new CDesktopFade();
   for (CPlanet* planet : g_slots.planets) AddSphereBody(planet);
   AddSphereBody(g_slots.clouds);
   AddSphereBody(g_slots.backdrop);

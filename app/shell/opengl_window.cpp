@@ -19,6 +19,7 @@
 #include "app/shell/screen_metrics.h"
 #include "app/shell/shell_state.h"
 #include "app/shell/tracked_alloc.h"
+#include "app/text/overlay_pass.h"
 #include "common/external_program.h"
 #include "platform/clock.h"
 #include "platform/gl_context.h"
@@ -50,6 +51,9 @@ void RestoreMonitorPowerSaving() {
 }
 
 long OnCreate(platform::HostWindow* window) {
+  // The scene is set up during this window's creation, before the host hands
+  // the window back, and its first capture needs to know where it is.
+  g_shell.glWindow = window;
   platform::PixelFormatDescriptor pfd;
   pfd.flags = platform::PFD_DRAW_TO_WINDOW | platform::PFD_SUPPORT_OPENGL;
   if (DoubleBuffering.Get() == 1) pfd.flags |= platform::PFD_DOUBLEBUFFER;
@@ -180,6 +184,7 @@ void RenderFrame() {
   DrawUnorderedAll();
   SceneDrawObjects();
   TestSwitches();
+  DrawOverlayPass();
 }
 
 long OnPaint(platform::HostWindow* window) {

@@ -209,11 +209,12 @@ TEST_F(SaverTest, DrawsIntoAForeignWindowAndEndsWithIt) {
         30));
     ASSERT_TRUE(saver->Running()) << saver->Err();
     EXPECT_NE(tree.find("320x200+0+0"), std::string::npos) << tree;
-    // The white host window turns black where the saver draws; around it the
-    // screen stays as it was.
-    ASSERT_TRUE(WaitUntil([&] { return probe.Pixel(260, 150) == Rgb{0, 0, 0}; }, 30)) << probe.Pixel(260, 150);
-    EXPECT_EQ(probe.Pixel(101, 51), (Rgb{0, 0, 0}));
-    EXPECT_EQ(probe.Pixel(418, 248), (Rgb{0, 0, 0}));
+    // The white host window shows the scene where the saver draws (after the
+    // crossfade from what was there); around it the screen stays as it was.
+    const Rgb white{255, 255, 255};
+    for (const auto& [x, y] : {std::pair<int, int>{260, 150}, {101, 51}, {418, 248}}) {
+      EXPECT_TRUE(WaitUntil([&] { return !(probe.Pixel(x, y) == white); }, 60)) << "nothing drawn at " << x << "," << y;
+    }
     EXPECT_EQ(probe.Pixel(90, 40), outsideBefore[0]) << "the saver drew outside its window";
     EXPECT_EQ(probe.Pixel(421, 251), outsideBefore[1]) << "the saver drew outside its window";
     // The saver follows its window's size.

@@ -120,17 +120,10 @@ void PrintScene() {
   std::printf("\n");
 }
 
-// Runs in a process of its own whose settings are a private copy: the scene
-// is built and printed, the worker stopped, the objects deleted.
-int BuildAndPrint(std::uint32_t seed, const std::vector<std::string>& sets) {
-  for (const std::string& set : sets) {
-    const size_t eq = set.find('=');
-    const CatalogueEntry* entry = FindCatalogueEntry(set.substr(0, eq).c_str());
-    if (entry == nullptr || !SetSettingFromText(*entry, set.c_str() + eq + 1)) {
-      std::fprintf(stderr, "skyloom-lab scene: \"%s\" is not a setting and a value for it\n", set.c_str());
-      return 2;
-    }
-  }
+// Runs in a process of its own whose settings are a private copy, overrides
+// included: the scene is built and printed, the worker stopped, the objects
+// deleted.
+int BuildAndPrint(std::uint32_t seed) {
   Seed.Set(static_cast<std::int32_t>(seed));
   if (!platform::MakeOffscreenContextCurrent(kWidth, kHeight)) {
     std::fprintf(stderr, "skyloom-lab scene: %s\n", platform::LastErrorText().c_str());
@@ -178,7 +171,7 @@ int RunSceneCommand(int argc, char** argv) {
     std::fprintf(stderr, "skyloom-lab scene: usage: skyloom-lab scene --seed S [--set NAME=VALUE]...\n");
     return 2;
   }
-  if (std::getenv(kPrivateVariable) != nullptr) return BuildAndPrint(seed, sets);
+  if (std::getenv(kPrivateVariable) != nullptr) return BuildAndPrint(seed);
 
   // Settings load when a program starts and every change writes through, so
   // the overrides go to a copy of the user's settings in a process of its own.
@@ -189,9 +182,20 @@ int RunSceneCommand(int argc, char** argv) {
   std::error_code ignored;
   std::filesystem::create_directories(copy, ignored);
   std::filesystem::copy_file(store.FilePath(), copy + "/settings.reg", ignored);
+  // From here on every setter writes to the copy (a key is opened afresh for
+  // each write); the program run below loads the copy with the overrides.
+  setenv("XDG_CONFIG_HOME", folder, 1);
+  for (const std::string& set : sets) {
+    const size_t eq = set.find('=');
+    const CatalogueEntry* entry = FindCatalogueEntry(set.substr(0, eq).c_str());
+    if (entry == nullptr || !SetSettingFromText(*entry, set.c_str() + eq + 1)) {
+      std::fprintf(stderr, "skyloom-lab scene: \"%s\" is not a setting and a value for it\n", set.c_str());
+      std::filesystem::remove_all(folder, ignored);
+      return 2;
+    }
+  }
   pid_t pid = fork();
   if (pid == 0) {
-    setenv("XDG_CONFIG_HOME", folder, 1);
     setenv(kPrivateVariable, "1", 1);
     std::vector<char*> args = {const_cast<char*>("skyloom-lab"), const_cast<char*>("scene")};
     for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
