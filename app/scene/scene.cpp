@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/objects/clouds.h"
 #include "app/objects/desktop_fade.h"
+#include "app/objects/moon.h"
+#include "app/objects/space_backdrop.h"
 #include "app/objects/planet.h"
 #include "app/objects/sphere_body.h"
 #include "app/objects/smart_object.h"
@@ -49,6 +52,14 @@ void CreateSceneObjects() {
   if (ShowPlanets.Get() == 1) {
     g_slots.planets[0] = new CPlanet(false);
     if (MultiplePlanets.Get() == 1 && LowDetail.Get() != 1) g_slots.planets[1] = new CPlanet(true);
+  }
+  if (ShowClouds.Get() == 1) g_slots.clouds = new CClouds();
+  if (ShowSpaceBackdrop.Get() == 1) {
+    g_slots.backdrop = new CSpaceBackdrop();
+    g_slots.backdrop->m_radius = 20000.0f;
+  }
+  if (ShowMoons.Get() == 1) {
+    for (CSphereBody*& moon : g_slots.moons) moon = new CMoon();
   }
   if (!g_shell.preview && LowDetail.Get() != 1 && CrossfadeTimeFactor.Get() > 0.0f && CanCaptureScreen() &&
       g_glWindow.hardwareAccelerated)

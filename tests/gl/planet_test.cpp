@@ -2,9 +2,13 @@
 // generation, and the hand-over of textures from the worker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "app/objects/clouds.h"
+#include "app/objects/moon.h"
 #include "app/objects/planet.h"
+#include "app/objects/space_backdrop.h"
 #include "app/objects/smart_object_registry.h"
 #include "app/render/task_worker.h"
 #include "app/settings/settings_catalogue.h"
@@ -115,6 +119,34 @@ TEST_F(PlanetTest, TexturesComeFromTheWorkerAndStayOneGenerationAhead) {
   EXPECT_FALSE(planet->m_job.IsReady());
   UpdateAll();
   EXPECT_TRUE(planet->m_job.IsReady()) << "one update after a new scene the texture is in";
+}
+
+TEST_F(PlanetTest, MoonsCloudsAndTheBackdropHaveTheirOwnTextures) {
+  ASSERT_TRUE(g_taskWorker.StartWorker(9));  // no stop request while colouring
+  const CMoon& moon = *new CMoon();
+  EXPECT_EQ(moon.m_size, 32);
+  EXPECT_EQ(moon.m_components, 3);
+  EXPECT_GE(moon.m_position.x * moon.m_position.x + moon.m_position.y * moon.m_position.y +
+                moon.m_position.z * moon.m_position.z,
+            500.0f * 500.0f);
+
+  // Clouds never clear completely: after the first generation every alpha byte
+  // is at least 10, even where the noise is empty.
+  CClouds& clouds = *new CClouds();
+  EXPECT_TRUE(clouds.m_translucent);
+  std::vector<unsigned char> noise(static_cast<size_t>(clouds.m_size) * clouds.m_size, 0);
+  for (size_t i = 0; i < noise.size(); i += 3) noise[i] = 200;
+  clouds.Colorize(noise.data());
+  unsigned char least = 255;
+  for (size_t i = 0; i < noise.size(); ++i) least = std::min(least, clouds.m_pixels[i]);
+  EXPECT_EQ(least, kLeastCloudAlpha);
+  const size_t middle = static_cast<size_t>(clouds.m_size / 2) * clouds.m_size / 3 * 3;
+  EXPECT_EQ(clouds.m_pixels[middle], 200) << "full noise away from the poles";
+  EXPECT_EQ(clouds.m_pixels[0], kLeastCloudAlpha) << "no new clouds at the pole row";
+
+  const CSpaceBackdrop& backdrop = *new CSpaceBackdrop();
+  EXPECT_FALSE(backdrop.m_lit);
+  EXPECT_EQ(backdrop.m_kind, kKindSpaceBackdrop);
 }
 
 }  // namespace

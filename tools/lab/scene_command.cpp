@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/objects/planet.h"
+#include "app/objects/sphere_body.h"
 #include "app/render/camera.h"
 #include "app/render/texture_helpers.h"
 #include "app/scene/scene.h"
@@ -114,6 +115,30 @@ void PrintScene() {
     if (planet != nullptr) Planet(json, planet);
   }
   json.Close(']');
+  json.Open("moons", '[');
+  for (const CSphereBody* moon : g_slots.moons) {
+    if (moon == nullptr) continue;
+    json.Open(nullptr, '{');
+    json.Bool("enabled", moon->m_enabled);
+    json.Number("radius", moon->m_radius);
+    json.Vector("position", moon->m_position);
+    json.Close('}');
+  }
+  json.Close(']');
+  if (const CSphereBody* clouds = g_slots.clouds) {
+    json.Open("clouds", '{');
+    json.Bool("enabled", clouds->m_enabled);
+    json.Number("radius", clouds->m_radius);
+    json.Vector("tint", clouds->m_tint);
+    json.Number("spinRate", clouds->m_spinRate);
+    json.Close('}');
+  }
+  if (const CSphereBody* backdrop = g_slots.backdrop) {
+    json.Open("backdrop", '{');
+    json.Bool("enabled", backdrop->m_enabled);
+    json.Number("radius", backdrop->m_radius);
+    json.Close('}');
+  }
   json.Bool("desktopFade", g_slots.desktopFade != nullptr);
   json.Close('}');
   json.Close('}');
