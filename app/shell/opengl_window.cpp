@@ -124,22 +124,6 @@ void PoorPerformanceCheck() {
   }
 }
 
-void UpdateFrame() {
-  g_frameClock.CountCheckFrame();
-  UpdateAll();
-  if (BCS.Get() > 0 && g_glWindow.autoClosePending && g_frameClock.SecondsSinceStart() >= BCS.Get()) {
-    g_glWindow.autoClosePending = false;
-    platform::PostCloseMessage(platform::ForegroundWindow());
-  }
-  SceneUpdate();
-  if (const GLenum error = glGetError()) {
-    const std::int64_t code = error;
-    RaiseAppException(OpenGlError, 1, &code);
-  }
-  if (TestExceptionPoorPerformance.Get() == 1) platform::SleepMilliseconds(100);
-  PoorPerformanceCheck();
-}
-
 void DrawBackground() {
   if (FrameBlending.Get() == 1 && g_frameClock.TotalFrames() > 2) {
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -174,6 +158,24 @@ void TestSwitches() {
   if (TestExceptionOpenGlError.Get() == 1) glTexImage2D(999, 999, 999, 999, 999, 999, 999, 999, nullptr);
 }
 
+}  // namespace
+
+void UpdateFrame() {
+  g_frameClock.CountCheckFrame();
+  UpdateAll();
+  if (BCS.Get() > 0 && g_glWindow.autoClosePending && g_frameClock.SecondsSinceStart() >= BCS.Get()) {
+    g_glWindow.autoClosePending = false;
+    platform::PostCloseMessage(platform::ForegroundWindow());
+  }
+  SceneUpdate();
+  if (const GLenum error = glGetError()) {
+    const std::int64_t code = error;
+    RaiseAppException(OpenGlError, 1, &code);
+  }
+  if (TestExceptionPoorPerformance.Get() == 1) platform::SleepMilliseconds(100);
+  PoorPerformanceCheck();
+}
+
 void RenderFrame() {
   ResetTextureCounters();
   DrawBackground();
@@ -186,6 +188,8 @@ void RenderFrame() {
   TestSwitches();
   DrawOverlayPass();
 }
+
+namespace {
 
 long OnPaint(platform::HostWindow* window) {
   if (g_glWindow.firstFrame) {

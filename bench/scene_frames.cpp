@@ -1,0 +1,104 @@
+// Full-scene frame benchmark: the default scene at 1920 × 1080 for 60 seconds
+// with a new scene every 15 seconds, through the saver's own frame update and
+// render, in an offscreen OpenGL context on the current display. Prints the
+// median frames per second, the median and 99th-percentile frame time, the
+// worst frame within a second after each scene change, and the peak resident
+// memory.
+//
+//   DISPLAY=:1 build/bin/scene_frames_bench [seconds]
+#include <GL/gl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/render/texture_helpers.h"
+#include "app/scene/scene.h"
+#include "app/settings/registry_key.h"
+#include "app/settings/settings_catalogue.h"
+#include "app/shell/frame_clock.h"
+#include "app/shell/opengl_window.h"
+#include "app/shell/screen_metrics.h"
+#include "common/random_generator.h"
+#include "platform/gl_context.h"
+
+namespace {
+
+const int kWidth = 1920, kHeight = 1080;
+
+double Percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  const size_t index = static_cast<size_t>(p * static_cast<double>(values.size() - 1));
+  return values[index];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Private settings need a fresh start of this program: settings load at start.
+  if (std::getenv("SKYLOOM_BENCH_CHILD") == nullptr) {
+    char folder[] = "/tmp/skyloom-bench-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return 1;
+    setenv("XDG_CONFIG_HOME", folder, 1);
+    setenv("SKYLOOM_BENCH_CHILD", "1", 1);
+    CRegistryKey key;
+    key.Open(kHkeyCurrentUser, kSettingsKeyPath);
+    key.WriteString("SceneIntervalS", "15.0000000000000000");
+    key.Close();
+    execv("/proc/self/exe", argv);
+    return 1;
+  }
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
+  if (!platform::MakeOffscreenContextCurrent(kWidth, kHeight)) {
+    std::fprintf(stderr, "scene_frames_bench: %s\n", platform::LastErrorText().c_str());
+    return 2;
+  }
+  Seed.Set(42);
+  UCS.Set(10);
+  SeedRandom(42);
+  SetDrawingSize(kWidth, kHeight);
+  glViewport(0, 0, kWidth, kHeight);
+  ComputeTextureSizeCap(false);
+  g_frameClock.Start();
+  SceneInit();
+
+  std::vector<double> frameMs;
+  std::vector<double> worstAfterChange;
+  int lastScene = g_scene.sceneNumber;
+  double changeAt = -1.0;
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    const auto frameStart = std::chrono::steady_clock::now();
+    g_frameClock.Advance();
+    UpdateFrame();
+    RenderFrame();
+    glFinish();  // stands in for the swap
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - frameStart).count();
+    const double t = std::chrono::duration<double>(now - start).count();
+    frameMs.push_back(ms);
+    if (g_scene.sceneNumber != lastScene) {
+      lastScene = g_scene.sceneNumber;
+      changeAt = t;
+      worstAfterChange.push_back(0.0);
+    }
+    if (changeAt >= 0.0 && t - changeAt <= 1.0) worstAfterChange.back() = std::max(worstAfterChange.back(), ms);
+    if (t >= seconds) break;
+  }
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  const double median = Percentile(frameMs, 0.5);
+  std::printf("frames: %zu in %.0f s at %dx%d\n", frameMs.size(), seconds, kWidth, kHeight);
+  std::printf("median: %.1f frames/s (%.2f ms a frame)\n", 1000.0 / median, median);
+  std::printf("99th percentile frame time: %.2f ms (%.2f x median)\n", Percentile(frameMs, 0.99),
+              Percentile(frameMs, 0.99) / median);
+  std::printf("worst frame within a second of each scene change:");
+  for (double w : worstAfterChange) std::printf(" %.2f ms (%.2f x)", w, w / median);
+  std::printf("\npeak resident memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+  SceneShutdown();
+  return 0;
+}
