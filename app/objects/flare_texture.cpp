@@ -9,7 +9,7 @@
 
 FlareTextureTable g_flareTextureTable;
 
-CFlareTexture::CFlareTexture() : m_texture(0), m_size(ClampTextureSize(kRequestedSize)), m_pixels(nullptr) {
+CFlareTexture::CFlareTexture() : m_texture(0), m_size(ClampTextureSize(kRequestedSize)), m_pixels(nullptr), m_ring(false) {
   m_kind = kKindFlareTexture;
   glGenTextures(1, &m_texture);
   m_pixels = static_cast<unsigned char*>(
@@ -42,7 +42,8 @@ void CFlareTexture::Regenerate() {
 // A soft disc whose alpha falls linearly to the rim, or a ring whose alpha
 // rises towards 0.9 of the radius and drops to nothing at the rim.
 void CFlareTexture::FillPixels() {
-  const bool ring = RandomDraw() % 2 == 1;
+  m_ring = RandomDraw() % 2 == 1;
+  const bool ring = m_ring;
   RandomFalling(0.0f, ring ? 0.9f : 1.0f);  // drawn for the sequence; the shape does not use it
   const float h = static_cast<float>(m_size) * 0.5f;
   unsigned char* out = m_pixels;

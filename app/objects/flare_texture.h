@@ -39,6 +39,7 @@ class CFlareTexture : public CSmartObject {
   GLuint m_texture;
   int m_size;
   unsigned char* m_pixels;  // m_size × m_size alpha bytes
+  bool m_ring;              // the current shape: a ring, else a disc
 
  private:
   void FillPixels();

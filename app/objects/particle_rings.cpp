@@ -59,6 +59,10 @@ void BuildParticleRings(int count, float planetRadius, bool bigPoints, bool huge
   ParticleRingsState& s = g_rings;
   const float r = planetRadius;
   s.active = true;
+  s.count = count;
+  s.planetRadius = planetRadius;
+  s.bigPoints = bigPoints;
+  s.hugePoints = hugePoints;
   s.spinRate = RandomUniform(-7.0f, 7.0f);
   if (s.list != 0) {
     glNewList(s.list, GL_COMPILE);

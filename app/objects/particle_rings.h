@@ -19,6 +19,11 @@ struct ParticleRingsState {
   float spinAngle = 0.0f;  // degrees, kept within one turn
   float tiltX = 0.0f;
   float tiltZ = 0.0f;
+  // What the last build was given (the lab shows it).
+  int count = 0;
+  float planetRadius = 0.0f;
+  bool bigPoints = false;
+  bool hugePoints = false;
 };
 
 // The list exists only when the scene was set up with particle rings on.

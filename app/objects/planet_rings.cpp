@@ -23,6 +23,12 @@ std::size_t PixelBytes(int size) {
   return static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * CPlanetRings::kComponents;
 }
 
+// Appends one formatted number to a description text.
+void Append(char* text, std::size_t capacity, const char* format, int number) {
+  const std::size_t used = std::strlen(text);
+  std::snprintf(text + used, capacity - used, format, number);
+}
+
 int Min255(int value) { return value < 255 ? value : 255; }
 
 }  // namespace
@@ -113,9 +119,7 @@ void CPlanetRings::GenerateRings() {
       std::snprintf(digits, sizeof digits, "%d", frequency);
     } while (std::strstr(description, digits) != nullptr);
     PaintRingBand(frequency, color);
-    char longer[128];
-    std::snprintf(longer, sizeof longer, "%s %d", description, frequency);
-    std::memcpy(description, longer, sizeof description);
+    Append(description, sizeof description, " %d", frequency);
   }
 
   // 4. Two times in three a fine band of thirteen stripes on top.
@@ -127,9 +131,7 @@ void CPlanetRings::GenerateRings() {
     color.Scale(RandomUniform(0.1f, 0.15f));
     color.Scale(1.0f - fade);
     PaintRingBand(13, color);
-    char longer[128];
-    std::snprintf(longer, sizeof longer, "%s %d              ", description, 13);
-    std::memcpy(description, longer, sizeof description);
+    Append(description, sizeof description, " %d              ", 13);
   }
 
   // 5.

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "app/objects/desktop_fade.h"
+#include "app/objects/flare_texture.h"
+#include "app/objects/sun.h"
 #include "app/objects/planet.h"
 #include "app/render/camera.h"
 #include "app/render/random.h"
@@ -72,10 +74,29 @@ void GenerateScene() {
   s.sceneNumber += 1;
   s.asteroidScene = ShowAsteroids.Get() == 1 && s.sceneNumber > 1 && slots.asteroids[0] != nullptr && Draw() % 10 == 0;
 
-  // 3-6. Explosions, galaxies, supernovae and flare textures join here with
-  // their objects.
+  // 3-5. Explosions, galaxies and supernovae join here with their objects.
 
-  // 7. Suns join here with their objects.
+  // 6. New flare shapes for every scene.
+  if (ShowLensFlares.Get() == 1) {
+    for (CFlareTexture* texture : slots.flareTextures) {
+      if (texture != nullptr) texture->Regenerate();
+    }
+  }
+
+  // 7. Suns: each on with a fixed chance, and always at least the first.
+  int sunsOn = 0;
+  for (int i = 0; i < slots.sunCount; ++i) {
+    CSun* sun = slots.suns[i];
+    sun->SetEnabled(Draw() % 10 < (s.asteroidScene ? 5 : 6));
+    if (sun->m_enabled) {
+      ++sunsOn;
+      sun->Init();
+    }
+  }
+  if (sunsOn == 0 && slots.suns[0] != nullptr) {
+    slots.suns[0]->SetEnabled(true);
+    slots.suns[0]->Init();
+  }
 
   // 8. Moons: three in ten on, none in an asteroid scene.
   if (ShowMoons.Get() == 1) {

@@ -7,6 +7,8 @@
 
 #include "app/objects/clouds.h"
 #include "app/objects/desktop_fade.h"
+#include "app/objects/flare_texture.h"
+#include "app/objects/sun.h"
 #include "app/objects/moon.h"
 #include "app/objects/space_backdrop.h"
 #include "app/objects/planet.h"
@@ -49,10 +51,17 @@ void CreateSceneObjects() {
   g_slots.particleRings = ShowPlanetaryRingsParticles.Get() == 1;
   g_slots.sunCount = MultipleSuns.Get() == 1 ? SceneSlots::kMaxSuns : 1;
   g_slots.sunsShown = ShowSuns.Get() == 1;
+  if (ShowLensFlares.Get() == 1) {
+    for (CFlareTexture*& texture : g_slots.flareTextures) texture = new CFlareTexture();
+  }
+  // The suns exist even when they are not shown: they light the scene.
+  for (int i = 0; i < g_slots.sunCount; ++i)
+    g_slots.suns[i] = new CSun(GL_LIGHT0 + static_cast<GLenum>(i), 20000.0f, ShowLensFlares.Get() == 1);
   if (ShowPlanets.Get() == 1) {
     g_slots.planets[0] = new CPlanet(false);
     if (MultiplePlanets.Get() == 1 && LowDetail.Get() != 1) g_slots.planets[1] = new CPlanet(true);
   }
+  SetSunOccluders(g_slots.planets[0], g_slots.planets[1]);
   if (ShowClouds.Get() == 1) g_slots.clouds = new CClouds();
   if (ShowSpaceBackdrop.Get() == 1) {
     g_slots.backdrop = new CSpaceBackdrop();
@@ -79,8 +88,6 @@ bool SceneInit() {
   glEnable(GL_NORMALIZE);
   SetMipmapBeep(BeepOnMipmaps.Get() == 1);
   glEnable(GL_COLOR_MATERIAL);
-  // Until the suns bring their own lights, a light from behind the viewer.
-  glEnable(GL_LIGHT0);
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   if (version != nullptr && std::atof(version) >= 1.2) {
     glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
@@ -107,6 +114,7 @@ void SceneShutdown() {
     g_objectsHeldByWorker = true;
     return;
   }
+  SetSunOccluders(nullptr, nullptr);
   DeleteAll();
   g_slots.rings = nullptr;
   // The star and particle-ring display lists are deleted here once they exist.

@@ -7,6 +7,8 @@ class CSmartObject;
 class CSphereBody;
 class CPlanet;
 class CDesktopFade;
+class CSun;
+class CFlareTexture;
 
 // The scene manager's entry points, used by the saver's window procedures.
 
@@ -36,8 +38,8 @@ struct SceneSlots {
 
   bool starField = false;
   bool particleRings = false;
-  CSmartObject* flareTextures[kFlareTextures] = {};
-  CSmartObject* suns[kMaxSuns] = {};
+  CFlareTexture* flareTextures[kFlareTextures] = {};
+  CSun* suns[kMaxSuns] = {};
   int sunCount = 0;
   bool sunsShown = false;
   CPlanet* planets[2] = {};

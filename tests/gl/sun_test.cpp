@@ -70,7 +70,8 @@ TEST_F(SunTest, FlareTexturesAreDiscsOrRingsListedInCreationOrder) {
       const unsigned char centre = t.m_pixels[(n / 2) * n + n / 2];
       const unsigned char corner = t.m_pixels[0];
       EXPECT_EQ(corner, 0) << "nothing outside the circle";
-      if (centre > 240) {
+      if (!t.m_ring) {
+        EXPECT_GT(centre, 240) << "a disc is brightest in the middle";
         sawDisc = true;
       } else {
         EXPECT_EQ(centre, 0) << "a ring is empty in the middle";

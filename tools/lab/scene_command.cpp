@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "app/objects/billboard_2d.h"
+#include "app/objects/flare_texture.h"
+#include "app/objects/lens_flare.h"
 #include "app/objects/planet.h"
+#include "app/objects/smart_object_registry.h"
+#include "app/objects/sun.h"
 #include "app/objects/sphere_body.h"
 #include "app/render/camera.h"
 #include "app/render/texture_helpers.h"
@@ -91,6 +97,36 @@ void Planet(JsonWriter& json, const CPlanet* planet) {
   json.Close('}');
 }
 
+// A sun's flares in the order they were made (the registry walks newest first).
+std::vector<const CLensFlare*> FlaresOf(const CSun* sun) {
+  std::vector<const CLensFlare*> flares;
+  for (CSmartObject* o = RegistryHead(); o != nullptr; o = o->m_next) {
+    if (o->m_kind == kKindLensFlare && static_cast<CLensFlare*>(o)->m_sun == sun) flares.push_back(static_cast<CLensFlare*>(o));
+  }
+  std::reverse(flares.begin(), flares.end());
+  return flares;
+}
+
+void Sun(JsonWriter& json, const CSun* sun) {
+  json.Open(nullptr, '{');
+  json.Bool("enabled", sun->m_enabled);
+  json.Vector("position", sun->m_position);
+  json.Number("glowSize", sun->m_glowSize);
+  json.Number("glowStrength", sun->m_glowStrength);
+  json.Number("brightness", sun->m_brightness);
+  json.Number("flickerAmplitude", sun->m_flickerAmplitude);
+  json.Open("flares", '[');
+  for (const CLensFlare* flare : FlaresOf(sun)) {
+    json.Open(nullptr, '{');
+    json.Number("position", flare->m_position);
+    json.Number("brightness", flare->m_brightness);
+    json.Number("size", flare->m_billboard->m_size);
+    json.Close('}');
+  }
+  json.Close(']');
+  json.Close('}');
+}
+
 void PrintScene() {
   const SceneState& s = g_scene;
   JsonWriter json;
@@ -139,6 +175,17 @@ void PrintScene() {
     json.Number("radius", backdrop->m_radius);
     json.Close('}');
   }
+  json.Open("flareTextures", '[');
+  for (const CFlareTexture* texture : g_slots.flareTextures) {
+    if (texture == nullptr) continue;
+    json.Open(nullptr, '{');
+    json.Bool("ring", texture->m_ring);
+    json.Close('}');
+  }
+  json.Close(']');
+  json.Open("suns", '[');
+  for (int i = 0; i < g_slots.sunCount; ++i) Sun(json, g_slots.suns[i]);
+  json.Close(']');
   json.Bool("desktopFade", g_slots.desktopFade != nullptr);
   json.Close('}');
   json.Close('}');

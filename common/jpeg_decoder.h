@@ -1,0 +1,29 @@
+#pragma once
+#include <cstddef>
+#include <cstdlib>
+
+#include "common/frame_bitmap.h"  // PixelBufferAllocator
+
+// JPEG decoding from memory with libjpeg, into the layout OpenGL's default
+// unpacking expects: 3 bytes per pixel (red, green, blue), the bottom row first,
+// every row padded with zero bytes to a multiple of 4 bytes (BitmapStride).
+
+struct JpegDecodeHooks {
+  // Where the pixel buffers come from; the saver passes its tracked allocator.
+  PixelBufferAllocator allocator{std::malloc, std::free};
+  // Receives the library's text of the first warning of a picture (for example
+  // corrupt but decodable data); decoding goes on. Null ignores warnings. Called
+  // from inside the library: it must return normally, never throw.
+  void (*warning)(const char* message) = nullptr;
+  // Receives the library's text when decoding gives up. Null: nothing is said.
+  void (*failure)(const char* message) = nullptr;
+};
+
+// Decodes the complete JPEG file in bytes[0, size). Answers the pixel buffer
+// (release it with the hooks' allocator) and sets *width and *height, or answers
+// null with both 0 when the data cannot be decoded: not a JPEG, damaged, cut
+// short (the end of the data before the end of the picture is fatal), or a
+// picture that is neither greyscale nor RGB (CMYK, for example). Greyscale
+// pictures come out with equal red, green and blue bytes.
+unsigned char* DecodeJpegFromMemory(const unsigned char* bytes, std::size_t size, int* width, int* height,
+                                    const JpegDecodeHooks& hooks);

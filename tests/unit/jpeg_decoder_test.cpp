@@ -1,0 +1,223 @@
+// JPEG decoding from memory: layout of the output (bottom row first, rows padded
+// to 4 bytes, grey expanded), damaged and unsupported input, warnings. The
+// pictures are made here with libjpeg's compressor.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+#include "common/jpeg_decoder.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// Pixel (x, y), y from the top: a smooth colour ramp, red across and green down,
+// plus a fine pattern in blue that makes the file large (several source chunks).
+unsigned char Sample(int x, int y, int channel) {
+  switch (channel) {
+    case 0: return static_cast<unsigned char>(x * 255 / 199 % 256);
+    case 1: return static_cast<unsigned char>(y * 255 / 99 % 256);
+    default: return static_cast<unsigned char>((x * 37 + y * 91) * 7 % 256);
+  }
+}
+
+Bytes Encode(int width, int height, J_COLOR_SPACE space, int components) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long outSize = 0;
+  jpeg_mem_dest(&cinfo, &out, &outSize);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = components;
+  cinfo.in_color_space = space;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 95, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<unsigned char> row(static_cast<size_t>(width) * components);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const int y = static_cast<int>(cinfo.next_scanline);
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < components; ++c) row[static_cast<size_t>(x) * components + c] = Sample(x, y, c);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  Bytes file(out, out + outSize);
+  std::free(out);
+  return file;
+}
+
+// The library's own decoding of the same file, top row first, unpadded.
+Bytes ReferenceDecode(const Bytes& file, int* components) {
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, file.data(), file.size());
+  jpeg_read_header(&cinfo, TRUE);
+  jpeg_start_decompress(&cinfo);
+  *components = cinfo.output_components;
+  const size_t rowBytes = static_cast<size_t>(cinfo.output_width) * cinfo.output_components;
+  Bytes pixels(rowBytes * cinfo.output_height);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW rows[1] = {pixels.data() + rowBytes * cinfo.output_scanline};
+    jpeg_read_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return pixels;
+}
+
+// Counts what the decoder allocates and releases, and what it reports.
+int g_live = 0;
+std::vector<std::string> g_warnings;
+std::vector<std::string> g_failures;
+
+void* CountedAlloc(size_t size) {
+  ++g_live;
+  return std::malloc(size);
+}
+void CountedFree(void* block) {
+  if (block != nullptr) --g_live;
+  std::free(block);
+}
+
+class JpegDecoderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_live = 0;
+    g_warnings.clear();
+    g_failures.clear();
+    hooks_.allocator = {CountedAlloc, CountedFree};
+    hooks_.warning = [](const char* m) { g_warnings.push_back(m); };
+    hooks_.failure = [](const char* m) { g_failures.push_back(m); };
+  }
+
+  unsigned char* Decode(const Bytes& file, int* width, int* height) {
+    return DecodeJpegFromMemory(file.data(), file.size(), width, height, hooks_);
+  }
+
+  JpegDecodeHooks hooks_;
+};
+
+TEST_F(JpegDecoderTest, OutputIsBottomUpPaddedRgb) {
+  const struct {
+    int width, height;
+    J_COLOR_SPACE space;
+    int components;
+  } cases[] = {
+      {200, 100, JCS_RGB, 3},       // several 4096-byte source chunks
+      {10, 7, JCS_RGB, 3},          // 30-byte rows padded to 32
+      {1, 1, JCS_RGB, 3},           // 3-byte row padded to 4
+      {33, 9, JCS_GRAYSCALE, 1},    // greyscale, 99-byte rows padded to 100
+      {200, 100, JCS_GRAYSCALE, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " components " << c.components);
+    const Bytes file = Encode(c.width, c.height, c.space, c.components);
+    if (c.width == 200 && c.components == 3) ASSERT_GT(file.size(), 2 * 4096u);
+    int components = 0;
+    const Bytes reference = ReferenceDecode(file, &components);
+    ASSERT_EQ(components, c.components);
+
+    int width = -1, height = -1;
+    unsigned char* pixels = Decode(file, &width, &height);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+    const size_t stride = (static_cast<size_t>(c.width) * 3 + 3) / 4 * 4;
+    int mismatches = 0;
+    for (int row = 0; row < c.height; ++row) {
+      const unsigned char* out = pixels + stride * row;
+      // Stored row 0 is the picture's bottom row.
+      const unsigned char* ref = reference.data() + static_cast<size_t>(c.height - 1 - row) * c.width * components;
+      for (int x = 0; x < c.width; ++x)
+        for (int ch = 0; ch < 3; ++ch)
+          if (out[3 * x + ch] != ref[x * components + (components == 3 ? ch : 0)]) ++mismatches;
+      for (size_t pad = static_cast<size_t>(c.width) * 3; pad < stride; ++pad)
+        if (out[pad] != 0) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
+    // Independently of the library's own decoding: the top-left pixel of the
+    // colour pictures is dark red and green, the bottom-left one full green.
+    if (c.width == 200 && c.components == 3) {
+      const unsigned char* bottomLeft = pixels;
+      const unsigned char* topLeft = pixels + stride * (c.height - 1);
+      EXPECT_LT(topLeft[1], 40);
+      EXPECT_GT(bottomLeft[1], 215);
+      EXPECT_GT(pixels[3 * 199], 215);  // red grows to the right
+    }
+    hooks_.allocator.release(pixels);
+    EXPECT_EQ(g_live, 0) << "the unpadded buffer is released";
+    EXPECT_TRUE(g_warnings.empty());
+    EXPECT_TRUE(g_failures.empty());
+  }
+}
+
+TEST_F(JpegDecoderTest, UnusableInputGivesNothingAndLeavesNothingBehind) {
+  const Bytes good = Encode(64, 48, JCS_RGB, 3);
+  const Bytes cmyk = Encode(16, 16, JCS_CMYK, 4);
+  const struct {
+    const char* what;
+    Bytes file;
+  } cases[] = {
+      {"no bytes", Bytes()},
+      {"not a JPEG", Bytes{'h', 'e', 'l', 'l', 'o'}},
+      {"cut inside the header", Bytes(good.begin(), good.begin() + 40)},
+      {"cut inside the picture data", Bytes(good.begin(), good.begin() + good.size() / 2)},
+      {"end marker missing", Bytes(good.begin(), good.end() - 2)},
+      {"CMYK", cmyk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_failures.clear();
+    int width = -1, height = -1;
+    EXPECT_EQ(Decode(c.file, &width, &height), nullptr);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    EXPECT_EQ(g_live, 0);
+    ASSERT_EQ(g_failures.size(), 1u);
+    EXPECT_FALSE(g_failures[0].empty());
+  }
+  int width = -1, height = -1;
+  EXPECT_EQ(DecodeJpegFromMemory(nullptr, 0, &width, &height, hooks_), nullptr);
+  EXPECT_EQ(width, 0);
+  EXPECT_TRUE(g_warnings.empty());
+}
+
+TEST_F(JpegDecoderTest, CorruptButDecodableDataWarnsOnceAndDecodes) {
+  const Bytes good = Encode(64, 48, JCS_RGB, 3);
+  // Stray bytes before the end marker, and stray bytes in the middle of the
+  // picture data that the decoder trips over more than once.
+  Bytes stray(good.begin(), good.end() - 2);
+  stray.insert(stray.end(), {0x12, 0x34, 0x56, 0xFF, 0xD9});
+  Bytes scrambled = good;
+  for (size_t i = scrambled.size() / 2; i < scrambled.size() / 2 + 40; i += 4) scrambled[i] = 0xFF;
+  for (const Bytes* file : {&stray, &scrambled}) {
+    g_warnings.clear();
+    int width = 0, height = 0;
+    unsigned char* pixels = Decode(*file, &width, &height);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 48);
+    ASSERT_EQ(g_warnings.size(), 1u);
+    EXPECT_NE(g_warnings[0].find("Corrupt JPEG data"), std::string::npos) << g_warnings[0];
+    hooks_.allocator.release(pixels);
+    EXPECT_EQ(g_live, 0);
+  }
+  EXPECT_TRUE(g_failures.empty());
+}
+
+}  // namespace
