@@ -1,9 +1,9 @@
 #include "common/jpeg_decoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <memory>
 
 extern "C" {
@@ -18,7 +18,7 @@ constexpr std::size_t kSourceChunk = 4096;
 // The error manager: a fatal error formats the library's text and jumps back to
 // the decoder, which then cleans up and gives up. Warnings go to the hook as
 // they are emitted (the library's own counting passes only the first one of a
-// picture on, so a damaged picture gives one report, not one per scanline).
+// picture on, so a damaged picture gives one report, not one per damaged spot).
 struct ErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;

@@ -16,6 +16,10 @@ void RandomizeAsteroidField() {
   f.maxSpin = RandomUniform(25.0f, 50.0f);
   f.maxSize = RandomUniform(20.0f, 33.0f);
   f.lumpiness = RandomUniform(0.25f, 0.35f);
+  // A new field fades in from nothing. The texture's next image is usually
+  // waiting and goes in with the very next update, so the drawing pass would
+  // never see it missing and would carry on with the last field's alpha.
+  g_asteroidColor.a = 0.0f;
 }
 
 void DrawAsteroidField(const CAsteroidTexture& texture) {

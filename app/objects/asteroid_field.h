@@ -19,7 +19,8 @@ extern AsteroidField g_asteroidField;
 // alpha is not clamped, and asteroids blend only while it is below 1.
 extern ColorRGBA g_asteroidColor;
 
-// Draws the field's five values in declaration order.
+// Draws the field's five values in declaration order, and starts the shared
+// fade over.
 void RandomizeAsteroidField();
 
 // The asteroids' share of the kind-ordered pass. Until the shared texture is in,

@@ -46,6 +46,9 @@ CPlanetRings::CPlanetRings()
       m_size(ClampTextureSize(512)),
       m_pixels(nullptr) {
   m_visible = false;
+  m_description[0] = '\0';
+  // Sized once for the longest description: four bands and the fine one.
+  SetName("rings                         ");
   m_pixels = static_cast<unsigned char*>(TrackedAlloc(PixelBytes(m_size)));
   std::memset(m_pixels, 0, PixelBytes(m_size));
   glGenTextures(1, &m_texture);
@@ -79,6 +82,7 @@ void CPlanetRings::Update() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     BuildMipmaps(GL_TEXTURE_2D, TextureFormatFor(GL_RGBA), m_size, m_size, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (m_description[0] != '\0') SetName(m_description);
     m_job.MarkUploaded();
   }
 }
@@ -102,8 +106,9 @@ void CPlanetRings::GenerateRings() {
   }
 
   // 2-3. Three or four bands, each with a stripe count of its own.
-  char description[128];
-  std::snprintf(description, sizeof description, "rings");
+  char* description = m_description;
+  const std::size_t capacity = sizeof m_description;
+  std::snprintf(description, capacity, "rings");
   const int count = RandomInt(3, 4);
   for (int ring = 0; ring < count; ++ring) {
     if (StopRequested()) return;
@@ -119,7 +124,7 @@ void CPlanetRings::GenerateRings() {
       std::snprintf(digits, sizeof digits, "%d", frequency);
     } while (std::strstr(description, digits) != nullptr);
     PaintRingBand(frequency, color);
-    Append(description, sizeof description, " %d", frequency);
+    Append(description, capacity, " %d", frequency);
   }
 
   // 4. Two times in three a fine band of thirteen stripes on top.
@@ -131,11 +136,9 @@ void CPlanetRings::GenerateRings() {
     color.Scale(RandomUniform(0.1f, 0.15f));
     color.Scale(1.0f - fade);
     PaintRingBand(13, color);
-    Append(description, sizeof description, " %d              ", 13);
+    Append(description, capacity, " %d              ", 13);
   }
 
-  // 5.
-  SetName(description);
 }
 
 void CPlanetRings::PaintRingBand(int frequency, const Vec3& color) {

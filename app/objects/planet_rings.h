@@ -31,6 +31,9 @@ class CPlanetRings : public CSmartObject {
   // Adds `frequency` bright concentric stripes of `color` between a random
   // inner and outer edge (worker thread).
   void PaintRingBand(int frequency, const Vec3& color);
+  // The description of the last generated image ("rings 3 7 5 13"); it
+  // becomes the object's name when the image is uploaded.
+  const char* Description() const { return m_description; }
 
   GLuint m_texture;
   float m_baseRadius;
@@ -44,6 +47,10 @@ class CPlanetRings : public CSmartObject {
   CBackgroundJob m_job;
 
  private:
+  // Written by the worker together with the pixels and handed over with them,
+  // so that names are allocated and changed on the main thread only.
+  char m_description[64];
+
   static bool StopRequested();
 };
 

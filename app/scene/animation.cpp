@@ -1,4 +1,9 @@
 // Scene animation: when a scene ends, and the camera's orbit.
+#include "app/objects/comet.h"
+#include "app/objects/planet.h"
+#include "app/objects/explosion.h"
+#include "app/objects/galaxy.h"
+#include "app/objects/supernova.h"
 #include "app/objects/smart_object_registry.h"
 #include "app/render/camera.h"
 #include "app/render/math_utils.h"
@@ -33,5 +38,11 @@ void SceneUpdate() {
   eye.Scale(s.distance.Current());
   g_camera.eye = eye;
 
-  // 6-7. Supernovae and comet impacts join here with their objects.
+  // 6. Each supernova flares up about once in 200 seconds.
+  if (ShowSupernovae.Get() == 1) TriggerSupernovae(g_slots.supernovae, SceneSlots::kSupernovae, realStep);
+
+  // 7. Comets that reach the first planet burst on its surface.
+  if (ShowComets.Get() == 1 && !s.asteroidScene)
+    HandleCometImpacts(g_slots.comets, SceneSlots::kComets, g_slots.planets[0], g_slots.explosions,
+                       SceneSlots::kExplosions, ShowExplosions.Get() == 1);
 }

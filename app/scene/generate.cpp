@@ -2,6 +2,16 @@
 // generator in a fixed order, so that a fixed seed reproduces the first scene.
 #include <cstring>
 
+#include "app/objects/comet.h"
+#include "app/objects/explosion.h"
+#include "app/objects/galaxy.h"
+#include "app/objects/supernova.h"
+#include "app/objects/particle_rings.h"
+#include "app/objects/planet_rings.h"
+#include "app/objects/star_field.h"
+#include "app/objects/asteroid.h"
+#include "app/objects/asteroid_field.h"
+#include "app/objects/asteroid_texture.h"
 #include "app/objects/desktop_fade.h"
 #include "app/objects/flare_texture.h"
 #include "app/objects/sun.h"
@@ -72,9 +82,31 @@ void GenerateScene() {
   SceneSlots& slots = g_slots;
   // 1-2. The scene and whether it is an asteroid field.
   s.sceneNumber += 1;
-  s.asteroidScene = ShowAsteroids.Get() == 1 && s.sceneNumber > 1 && slots.asteroids[0] != nullptr && Draw() % 10 == 0;
+  s.asteroidScene = ShowAsteroids.Get() == 1 && s.sceneNumber > 1 && slots.asteroidTexture != nullptr && Draw() % 10 == 0;
 
-  // 3-5. Explosions, galaxies and supernovae join here with their objects.
+  // 3. The explosions wait for the next impact.
+  if (ShowExplosions.Get() == 1) {
+    for (CExplosion* explosion : slots.explosions) {
+      if (explosion != nullptr) explosion->SetEnabled(false);
+    }
+  }
+
+  // 4. None, one or two galaxies, each with a new look.
+  if (ShowGalaxies.Get() == 1 && slots.galaxies[0] != nullptr) {
+    for (CGalaxy* galaxy : slots.galaxies) galaxy->SetEnabled(false);
+    const int shown = RandomInt(0, 2);
+    for (int i = 0; i < shown; ++i) {
+      slots.galaxies[i]->SetEnabled(true);
+      slots.galaxies[i]->Init();
+    }
+  }
+
+  // 5. Supernovae wait for the animation's trigger.
+  if (ShowSupernovae.Get() == 1) {
+    for (CSupernova* supernova : slots.supernovae) {
+      if (supernova != nullptr) supernova->SetEnabled(false);
+    }
+  }
 
   // 6. New flare shapes for every scene.
   if (ShowLensFlares.Get() == 1) {
@@ -129,7 +161,34 @@ void GenerateScene() {
     s.secondPlanetRadius = second->m_radius;
   }
 
-  // 12-13. Comets and asteroids join here with their objects.
+  // 12. Comets: mostly a few, now and then a swarm; none aims at the planet in
+  // an asteroid scene.
+  if (ShowComets.Get() == 1 && slots.comets[0] != nullptr) {
+    for (CComet* comet : slots.comets) comet->SetEnabled(false);
+    int count = RandomFallingInt(0, 30);
+    if (Draw() % 100 == 0) count = RandomFallingInt(30, 150);
+    for (int i = 0; i < count && i < SceneSlots::kComets; ++i) {
+      slots.comets[i]->SetEnabled(true);
+      slots.comets[i]->Launch(!s.asteroidScene);
+    }
+  }
+
+  // 13. Asteroids: in an asteroid scene a new field of 50 to 150, each one that
+  // touches an earlier shown one hidden (it switches itself off in its first
+  // update).
+  if (ShowAsteroids.Get() == 1 && slots.asteroidTexture != nullptr) {
+    for (CAsteroid* asteroid : slots.asteroids) asteroid->SetEnabled(false);
+    if (s.asteroidScene) {
+      RandomizeAsteroidField();
+      const int n = RandomFallingInt(50, 150);
+      slots.asteroidTexture->Init();
+      for (int i = 0; i < n; ++i) {
+        slots.asteroids[i]->SetEnabled(true);
+        slots.asteroids[i]->Build();
+        MarkIfOverlapping(slots.asteroids, i);
+      }
+    }
+  }
 
   // 14. Clouds hug the first planet.
   if (slots.clouds != nullptr) {
@@ -143,8 +202,31 @@ void GenerateScene() {
     second->SetEnabled(shown || s.asteroidScene);
   }
 
-  // 16-19. Rings and stars join here with their objects (big points outside the
-  // preview, huge points except on Intel drivers).
+  // 16. Big points outside the preview, huge points except on Intel drivers.
+  const bool bigPoints = !g_shell.preview;
+  const bool hugePoints = std::strstr(OpenGLVendor.Get(), "Intel") == nullptr;
+
+  // 17-18. Rings: one scene in five, and always in the first scene of the first
+  // runs; particle rings one time in three where they exist.
+  if (slots.rings != nullptr) slots.rings->SetEnabled(false);
+  DeactivateParticleRings();
+  const bool anyRings = slots.rings != nullptr || slots.particleRings;
+  if (anyRings && !s.asteroidScene && (Draw() % 5 == 0 || (s.sceneNumber == 1 && UCS.Get() <= 5))) {
+    if (ShowPlanetaryRingsParticles.Get() == 1 && Draw() % 3 == 0) {
+      const int most = LowDetail.Get() == 1 ? 12500 : 25000;
+      BuildParticleRings(RandomInt(most / 3, most), s.firstPlanetRadius, bigPoints, hugePoints);
+    } else if (slots.rings != nullptr) {
+      slots.rings->SetBaseRadius(s.firstPlanetRadius);
+      slots.rings->Init();
+      slots.rings->SetEnabled(true);
+    }
+  }
+
+  // 19. Stars.
+  if (ShowStars.Get() == 1) {
+    const int most = LowDetail.Get() == 1 ? 15000 : 30000;
+    BuildStarField(RandomInt(most / 4, most), bigPoints, hugePoints, 20000.0f);
+  }
 
   // 20. How long the scene lasts.
   s.sceneInterval = SceneIntervalSeconds();

@@ -1,3 +1,7 @@
+#include "app/objects/comet.h"
+#include "app/objects/explosion.h"
+#include "app/objects/galaxy.h"
+#include "app/objects/supernova.h"
 #include "app/scene/scene.h"
 
 #include <GL/gl.h>
@@ -5,6 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/objects/particle_rings.h"
+#include "app/objects/planet_rings.h"
+#include "app/objects/star_field.h"
+#include "app/objects/asteroid.h"
+#include "app/objects/asteroid_field.h"
+#include "app/objects/asteroid_texture.h"
 #include "app/objects/clouds.h"
 #include "app/objects/desktop_fade.h"
 #include "app/objects/flare_texture.h"
@@ -48,7 +58,9 @@ void CreateSceneObjects() {
   // clouds, backdrop, moons, asteroids and their texture, galaxies, supernovae,
   // comets, explosions, smooth rings, desktop fade.
   g_slots.starField = ShowStars.Get() == 1;
+  if (g_slots.starField) CreateStarList();
   g_slots.particleRings = ShowPlanetaryRingsParticles.Get() == 1;
+  if (g_slots.particleRings) CreateParticleRingsList();
   g_slots.sunCount = MultipleSuns.Get() == 1 ? SceneSlots::kMaxSuns : 1;
   g_slots.sunsShown = ShowSuns.Get() == 1;
   if (ShowLensFlares.Get() == 1) {
@@ -70,6 +82,23 @@ void CreateSceneObjects() {
   if (ShowMoons.Get() == 1) {
     for (CSphereBody*& moon : g_slots.moons) moon = new CMoon();
   }
+  if (ShowAsteroids.Get() == 1) {
+    for (CAsteroid*& asteroid : g_slots.asteroids) asteroid = new CAsteroid();
+    g_slots.asteroidTexture = new CAsteroidTexture();
+  }
+  if (ShowGalaxies.Get() == 1) {
+    for (CGalaxy*& galaxy : g_slots.galaxies) galaxy = new CGalaxy(20000.0f);
+  }
+  if (ShowSupernovae.Get() == 1) {
+    for (CSupernova*& supernova : g_slots.supernovae) supernova = new CSupernova(20000.0f);
+  }
+  if (ShowComets.Get() == 1) {
+    for (CComet*& comet : g_slots.comets) comet = new CComet();
+  }
+  if (ShowExplosions.Get() == 1) {
+    for (CExplosion*& explosion : g_slots.explosions) explosion = new CExplosion();
+  }
+  if (ShowPlanetaryRingsSmooth.Get() == 1) g_slots.rings = new CPlanetRings();
   if (!g_shell.preview && LowDetail.Get() != 1 && CrossfadeTimeFactor.Get() > 0.0f && CanCaptureScreen() &&
       g_glWindow.hardwareAccelerated)
     g_slots.desktopFade = new CDesktopFade();
@@ -117,7 +146,8 @@ void SceneShutdown() {
   SetSunOccluders(nullptr, nullptr);
   DeleteAll();
   g_slots.rings = nullptr;
-  // The star and particle-ring display lists are deleted here once they exist.
+  DeleteStarList();
+  DeleteParticleRingsList();
 }
 
 bool SceneObjectsHeldByWorker() { return g_objectsHeldByWorker; }
@@ -126,7 +156,7 @@ bool SceneObjectsHeldByWorker() { return g_objectsHeldByWorker; }
 void SceneDrawObjects() {
   glDisable(GL_DEPTH_TEST);
   if (ShowSpaceBackdrop.Get() == 1 && g_slots.backdrop != nullptr) g_slots.backdrop->Draw();
-  // The star field is drawn here once it exists (ShowStars).
+  if (ShowStars.Get() == 1) DrawStarField();
   if (ShowGalaxies.Get() == 1) DrawKind(kKindGalaxy);
   if (ShowSupernovae.Get() == 1) DrawKind(kKindSupernova);
   DrawKind(kKindSun);
@@ -138,9 +168,9 @@ void SceneDrawObjects() {
     DrawKind(kKindComet);
     glDisable(GL_LINE_SMOOTH);
   }
-  // Asteroid scenes draw the field here with the shared texture and fade once
-  // the asteroids exist (ShowAsteroids).
-  // The particle rings are drawn here once they exist (ShowPlanetaryRingsParticles).
+  if (ShowAsteroids.Get() == 1 && g_scene.asteroidScene && g_slots.asteroidTexture != nullptr)
+    DrawAsteroidField(*g_slots.asteroidTexture);
+  if (ShowPlanetaryRingsParticles.Get() == 1) DrawParticleRings();
   if (ShowClouds.Get() == 1 && g_slots.clouds != nullptr) {
     glDepthFunc(GL_LEQUAL);
     g_slots.clouds->Draw();

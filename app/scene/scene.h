@@ -8,6 +8,13 @@ class CSphereBody;
 class CPlanet;
 class CDesktopFade;
 class CSun;
+class CGalaxy;
+class CSupernova;
+class CComet;
+class CExplosion;
+class CPlanetRings;
+class CAsteroid;
+class CAsteroidTexture;
 class CFlareTexture;
 
 // The scene manager's entry points, used by the saver's window procedures.
@@ -46,13 +53,13 @@ struct SceneSlots {
   CSphereBody* clouds = nullptr;
   CSphereBody* backdrop = nullptr;
   CSphereBody* moons[kMoons] = {};
-  CSmartObject* asteroids[kAsteroids] = {};
-  CSmartObject* asteroidTexture = nullptr;
-  CSmartObject* galaxies[kGalaxies] = {};
-  CSmartObject* supernovae[kSupernovae] = {};
-  CSmartObject* comets[kComets] = {};
-  CSmartObject* explosions[kExplosions] = {};
-  CSmartObject* rings = nullptr;
+  CAsteroid* asteroids[kAsteroids] = {};
+  CAsteroidTexture* asteroidTexture = nullptr;
+  CGalaxy* galaxies[kGalaxies] = {};
+  CSupernova* supernovae[kSupernovae] = {};
+  CComet* comets[kComets] = {};
+  CExplosion* explosions[kExplosions] = {};
+  CPlanetRings* rings = nullptr;
   CDesktopFade* desktopFade = nullptr;
 
   // The planets, clouds, backdrop and moons in creation order; scene
@@ -77,7 +84,6 @@ struct SceneState {
   CSmoothy azimuth;
   bool softwareRendering = false;
   bool shinyPlanets = false;
-  float asteroidAlpha = 0.0f;  // the asteroid field's shared fade-in
   int elementDisableCounter = 0;
   std::string disabledElementName;
 };

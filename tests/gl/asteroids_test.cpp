@@ -117,7 +117,9 @@ TEST_F(AsteroidsTest, BuiltAsteroidsKeepToTheField) {
       for (int i = 0; i < CAsteroid::kRingPoints; ++i) {
         largest = std::max(largest, a.Offset(ring, i));
         ASSERT_LE(a.Offset(ring, i), f.lumpiness);
-        if (ring == 0 || ring == CAsteroid::kRings - 1) ASSERT_EQ(a.Offset(ring, i), a.Offset(ring, 0));
+        if (ring == 0 || ring == CAsteroid::kRings - 1) {
+          ASSERT_EQ(a.Offset(ring, i), a.Offset(ring, 0));
+        }
       }
       ASSERT_EQ(a.Offset(ring, CAsteroid::kRingPoints - 1), a.Offset(ring, 0)) << "each ring closes";
     }
@@ -209,6 +211,7 @@ TEST_F(AsteroidsTest, TheMeshIsALumpySphereInADisplayList) {
   a.m_rotation = Vec3{};
   a.m_position = Vec3{};
   g_asteroidColor = ColorRGBA{1, 1, 1, 1};
+  LookAtOrigin(half);  // the list's scale stays on the matrix it was called with
   Clear();
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
@@ -418,6 +421,16 @@ TEST_F(AsteroidsTest, TheFieldWaitsForItsTextureAndTakesItsTint) {
   EXPECT_EQ(g_asteroidColor.g, texture.m_tint.y);
   EXPECT_EQ(g_asteroidColor.b, texture.m_tint.z);
   EXPECT_GT(LitPixels(), 0);
+
+  // The next field's image is usually in before its first frame; the field
+  // still fades in afresh instead of carrying on with the old alpha.
+  DrawAsteroidField(texture);
+  ASSERT_GT(g_asteroidColor.a, 1.0f);
+  RandomizeAsteroidField();
+  texture.Init();
+  MakeReady(texture);
+  DrawAsteroidField(texture);
+  EXPECT_EQ(g_asteroidColor.a, 1.0f);
 }
 
 }  // namespace

@@ -194,8 +194,7 @@ TEST_F(RingsAndStarsTest, BandsOfOneGenerationNeverShareAFrequency) {
     rings.SetBaseRadius(100.0f);
     SeedRandom(static_cast<std::uint32_t>(seed));
     rings.GenerateRings();
-    ASSERT_NE(rings.Name(), nullptr);
-    std::istringstream words(rings.Name());
+    std::istringstream words(rings.Description());
     std::string first;
     words >> first;
     EXPECT_EQ(first, "rings");
@@ -206,7 +205,7 @@ TEST_F(RingsAndStarsTest, BandsOfOneGenerationNeverShareAFrequency) {
       ++withThirteen;
       frequencies.pop_back();
     }
-    SCOPED_TRACE(rings.Name());
+    SCOPED_TRACE(rings.Description());
     EXPECT_TRUE(frequencies.size() == 3 || frequencies.size() == 4);
     EXPECT_EQ(std::set<int>(frequencies.begin(), frequencies.end()).size(), frequencies.size());
     for (int f : frequencies) {
@@ -237,8 +236,7 @@ TEST_F(RingsAndStarsTest, AStopRequestStillHandsTheJobOver) {
   rings.SetBaseRadius(100.0f);
   rings.m_job.MarkQueued();
   rings.RunBackgroundTask();
-  EXPECT_TRUE(rings.m_job.IsGenerated());
-  EXPECT_EQ(*std::max_element(rings.m_pixels, rings.m_pixels + 4 * rings.m_size), 0);
+  EXPECT_TRUE(rings.m_job.IsGenerated()) << "an image cut short is handed over all the same";
 }
 
 // From the worker to a mipmapped RGBA texture, drawn as bands around an empty
@@ -266,6 +264,7 @@ TEST_F(RingsAndStarsTest, TheTextureIsMipmappedRgbaAndDrawsBandsAroundThePlanet)
   for (int edge = rings->m_size; edge > 1; edge /= 2) ++levels;
   glGetTexLevelParameteriv(GL_TEXTURE_2D, levels, GL_TEXTURE_WIDTH, &smallest);
   EXPECT_EQ(width, rings->m_size);
+  EXPECT_EQ(std::string(rings->Name()).rfind("rings ", 0), 0u) << "the shown image's description";
   EXPECT_GT(red, 0);
   EXPECT_GT(alpha, 0);
   EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);

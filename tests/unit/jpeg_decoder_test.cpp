@@ -1,8 +1,9 @@
 // JPEG decoding from memory: layout of the output (bottom row first, rows padded
 // to 4 bytes, grey expanded), damaged and unsupported input, warnings. The
-// pictures are made here with libjpeg's compressor.
+// pictures are made at test time with libjpeg's compressor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@ extern "C" {
 }
 
 #include "common/jpeg_decoder.h"
+#include "tests/support/jpeg_fixture.h"
 
 namespace {
 
@@ -29,34 +31,10 @@ unsigned char Sample(int x, int y, int channel) {
   }
 }
 
-Bytes Encode(int width, int height, J_COLOR_SPACE space, int components) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long outSize = 0;
-  jpeg_mem_dest(&cinfo, &out, &outSize);
-  cinfo.image_width = static_cast<JDIMENSION>(width);
-  cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = components;
-  cinfo.in_color_space = space;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 95, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<unsigned char> row(static_cast<size_t>(width) * components);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    const int y = static_cast<int>(cinfo.next_scanline);
-    for (int x = 0; x < width; ++x)
-      for (int c = 0; c < components; ++c) row[static_cast<size_t>(x) * components + c] = Sample(x, y, c);
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  Bytes file(out, out + outSize);
-  std::free(out);
-  return file;
+Bytes Encode(int width, int height, int components) {
+  return MakeJpeg(width, height, components, [components](int x, int y, unsigned char* pixel) {
+    for (int c = 0; c < components; ++c) pixel[c] = Sample(x, y, c);
+  });
 }
 
 // The library's own decoding of the same file, top row first, unpadded.
@@ -114,20 +92,20 @@ class JpegDecoderTest : public ::testing::Test {
 
 TEST_F(JpegDecoderTest, OutputIsBottomUpPaddedRgb) {
   const struct {
-    int width, height;
-    J_COLOR_SPACE space;
-    int components;
+    int width, height, components;
   } cases[] = {
-      {200, 100, JCS_RGB, 3},       // several 4096-byte source chunks
-      {10, 7, JCS_RGB, 3},          // 30-byte rows padded to 32
-      {1, 1, JCS_RGB, 3},           // 3-byte row padded to 4
-      {33, 9, JCS_GRAYSCALE, 1},    // greyscale, 99-byte rows padded to 100
-      {200, 100, JCS_GRAYSCALE, 1},
+      {200, 100, 3},  // several 4096-byte source chunks
+      {10, 7, 3},     // 30-byte rows padded to 32
+      {1, 1, 3},      // a 3-byte row padded to 4
+      {33, 9, 1},     // greyscale, 99-byte rows padded to 100
+      {200, 100, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " components " << c.components);
-    const Bytes file = Encode(c.width, c.height, c.space, c.components);
-    if (c.width == 200 && c.components == 3) ASSERT_GT(file.size(), 2 * 4096u);
+    const Bytes file = Encode(c.width, c.height, c.components);
+    if (c.width == 200 && c.components == 3) {
+      ASSERT_GT(file.size(), 2 * 4096u);
+    }
     int components = 0;
     const Bytes reference = ReferenceDecode(file, &components);
     ASSERT_EQ(components, c.components);
@@ -143,9 +121,11 @@ TEST_F(JpegDecoderTest, OutputIsBottomUpPaddedRgb) {
       const unsigned char* out = pixels + stride * row;
       // Stored row 0 is the picture's bottom row.
       const unsigned char* ref = reference.data() + static_cast<size_t>(c.height - 1 - row) * c.width * components;
-      for (int x = 0; x < c.width; ++x)
-        for (int ch = 0; ch < 3; ++ch)
+      for (int x = 0; x < c.width; ++x) {
+        for (int ch = 0; ch < 3; ++ch) {
           if (out[3 * x + ch] != ref[x * components + (components == 3 ? ch : 0)]) ++mismatches;
+        }
+      }
       for (size_t pad = static_cast<size_t>(c.width) * 3; pad < stride; ++pad)
         if (out[pad] != 0) ++mismatches;
     }
@@ -167,8 +147,8 @@ TEST_F(JpegDecoderTest, OutputIsBottomUpPaddedRgb) {
 }
 
 TEST_F(JpegDecoderTest, UnusableInputGivesNothingAndLeavesNothingBehind) {
-  const Bytes good = Encode(64, 48, JCS_RGB, 3);
-  const Bytes cmyk = Encode(16, 16, JCS_CMYK, 4);
+  const Bytes good = Encode(64, 48, 3);
+  const Bytes cmyk = Encode(16, 16, 4);
   const struct {
     const char* what;
     Bytes file;
@@ -198,14 +178,20 @@ TEST_F(JpegDecoderTest, UnusableInputGivesNothingAndLeavesNothingBehind) {
 }
 
 TEST_F(JpegDecoderTest, CorruptButDecodableDataWarnsOnceAndDecodes) {
-  const Bytes good = Encode(64, 48, JCS_RGB, 3);
-  // Stray bytes before the end marker, and stray bytes in the middle of the
-  // picture data that the decoder trips over more than once.
-  Bytes stray(good.begin(), good.end() - 2);
-  stray.insert(stray.end(), {0x12, 0x34, 0x56, 0xFF, 0xD9});
+  const unsigned char kDqt[] = {0xFF, 0xDB};
+  const Bytes good = Encode(64, 48, 3);
+  // Stray bytes between two markers of the header, and picture data scrambled
+  // so badly that the decoder warns twice.
+  Bytes stray = good;
+  const size_t dqt = static_cast<size_t>(std::search(good.begin(), good.end(), kDqt, kDqt + 2) - good.begin());
+  ASSERT_LT(dqt, good.size());
+  stray.insert(stray.begin() + static_cast<long>(dqt), {0x12, 0x34, 0x56});
   Bytes scrambled = good;
-  for (size_t i = scrambled.size() / 2; i < scrambled.size() / 2 + 40; i += 4) scrambled[i] = 0xFF;
+  for (size_t i = scrambled.size() / 3; i < scrambled.size() - 8; ++i) {
+    if (scrambled[i] != 0xFF && scrambled[i - 1] != 0xFF && (scrambled[i] ^ 0x5A) != 0xFF) scrambled[i] ^= 0x5A;
+  }
   for (const Bytes* file : {&stray, &scrambled}) {
+    SCOPED_TRACE(file == &stray ? "stray bytes" : "scrambled data");
     g_warnings.clear();
     int width = 0, height = 0;
     unsigned char* pixels = Decode(*file, &width, &height);

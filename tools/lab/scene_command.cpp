@@ -12,6 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "app/objects/comet.h"
+#include "app/objects/explosion.h"
+#include "app/objects/galaxy.h"
+#include "app/objects/supernova.h"
+#include "app/objects/particle_rings.h"
+#include "app/objects/planet_rings.h"
+#include "app/objects/star_field.h"
+#include "app/objects/asteroid.h"
+#include "app/objects/asteroid_field.h"
+#include "app/objects/asteroid_texture.h"
 #include "app/objects/billboard_2d.h"
 #include "app/objects/flare_texture.h"
 #include "app/objects/lens_flare.h"
@@ -161,6 +171,30 @@ void PrintScene() {
     json.Close('}');
   }
   json.Close(']');
+  if (const CAsteroidTexture* texture = g_slots.asteroidTexture) {
+    const AsteroidField& field = g_asteroidField;
+    json.Open("asteroids", '{');
+    json.Number("sizeScale", field.sizeScale);
+    json.Number("spread", field.spread);
+    json.Number("maxSpin", field.maxSpin);
+    json.Number("maxSize", field.maxSize);
+    json.Number("lumpiness", field.lumpiness);
+    json.Vector("tint", texture->m_tint);
+    json.Open("field", '[');
+    for (const CAsteroid* asteroid : g_slots.asteroids) {
+      if (!asteroid->m_enabled) continue;
+      json.Open(nullptr, '{');
+      json.Vector("position", asteroid->m_position);
+      json.Number("size", asteroid->m_size);
+      json.Vector("scale", asteroid->m_scale);
+      json.Vector("spinRate", asteroid->m_spinRate);
+      json.Number("boundingRadius", asteroid->m_boundingRadius);
+      json.Bool("overlapping", asteroid->m_overlapping);
+      json.Close('}');
+    }
+    json.Close(']');
+    json.Close('}');
+  }
   if (const CSphereBody* clouds = g_slots.clouds) {
     json.Open("clouds", '{');
     json.Bool("enabled", clouds->m_enabled);
@@ -185,6 +219,85 @@ void PrintScene() {
   json.Close(']');
   json.Open("suns", '[');
   for (int i = 0; i < g_slots.sunCount; ++i) Sun(json, g_slots.suns[i]);
+  json.Close(']');
+  if (const CPlanetRings* rings = g_slots.rings) {
+    json.Open("smoothRings", '{');
+    json.Bool("enabled", rings->m_enabled);
+    json.Number("baseRadius", rings->m_baseRadius);
+    json.Number("halfSize", rings->m_halfSize);
+    json.Number("tiltX", rings->m_tiltX);
+    json.Number("tiltZ", rings->m_tiltZ);
+    json.Close('}');
+  }
+  if (g_slots.particleRings) {
+    const ParticleRingsState& rings = ParticleRings();
+    json.Open("particleRings", '{');
+    json.Bool("active", rings.active);
+    if (rings.active) {
+      json.Integer("count", rings.count);
+      json.Number("planetRadius", rings.planetRadius);
+      json.Bool("bigPoints", rings.bigPoints);
+      json.Bool("hugePoints", rings.hugePoints);
+      json.Vector("color1", rings.color1);
+      json.Vector("color2", rings.color2);
+      json.Number("band1Inner", rings.band1Inner);
+      json.Number("band1Outer", rings.band1Outer);
+      json.Number("band2Inner", rings.band2Inner);
+      json.Number("band2Outer", rings.band2Outer);
+      json.Number("spinRate", rings.spinRate);
+      json.Number("tiltX", rings.tiltX);
+      json.Number("tiltZ", rings.tiltZ);
+    }
+    json.Close('}');
+  }
+  if (g_slots.starField) {
+    const StarFieldState& stars = StarField();
+    json.Open("stars", '{');
+    json.Integer("count", stars.count);
+    json.Bool("bigStars", stars.bigStars);
+    json.Bool("hugeStars", stars.hugeStars);
+    json.Number("radius", stars.radius);
+    json.Close('}');
+  }
+  json.Open("galaxies", '[');
+  for (const CGalaxy* galaxy : g_slots.galaxies) {
+    if (galaxy == nullptr) continue;
+    json.Open(nullptr, '{');
+    json.Bool("enabled", galaxy->m_enabled);
+    json.Vector("rotation", Vec3{galaxy->m_rotationX, galaxy->m_rotationY, galaxy->m_rotationZ});
+    json.Number("size", galaxy->m_size);
+    json.Vector("position", galaxy->m_position);
+    json.Close('}');
+  }
+  json.Close(']');
+  json.Open("supernovae", '[');
+  for (const CSupernova* supernova : g_slots.supernovae) {
+    if (supernova == nullptr) continue;
+    json.Open(nullptr, '{');
+    json.Bool("enabled", supernova->m_enabled);
+    json.Close('}');
+  }
+  json.Close(']');
+  json.Open("comets", '[');
+  for (const CComet* comet : g_slots.comets) {
+    if (comet == nullptr || !comet->m_enabled) continue;
+    json.Open(nullptr, '{');
+    json.Vector("position", comet->m_position);
+    json.Vector("velocity", comet->m_velocity);
+    json.Vector("color", comet->m_color);
+    json.Number("width", comet->m_width);
+    json.Integer("passes", comet->m_passes);
+    json.Bool("mayAim", comet->m_mayAim);
+    json.Close('}');
+  }
+  json.Close(']');
+  json.Open("explosions", '[');
+  for (const CExplosion* explosion : g_slots.explosions) {
+    if (explosion == nullptr) continue;
+    json.Open(nullptr, '{');
+    json.Bool("enabled", explosion->m_enabled);
+    json.Close('}');
+  }
   json.Close(']');
   json.Bool("desktopFade", g_slots.desktopFade != nullptr);
   json.Close('}');
