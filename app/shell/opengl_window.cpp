@@ -19,6 +19,7 @@
 #include "app/shell/screen_metrics.h"
 #include "app/shell/shell_state.h"
 #include "app/shell/tracked_alloc.h"
+#include "app/text/bitmap_font.h"
 #include "app/text/overlay_pass.h"
 #include "common/external_program.h"
 #include "platform/clock.h"
@@ -94,6 +95,7 @@ void SetUpGl() {
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   glEnable(GL_CULL_FACE);
   if (std::strstr(OpenGLVendor.Get(), "Intel") == nullptr) glEnable(GL_POINT_SMOOTH);
+  CreateBitmapFont(CompanionLibrary(), 142, 8);
   if (VsyncEnabled.Get() == 0) DisableSwapInterval();
   SceneInit();
   g_frameClock.SetCheckReference();
@@ -217,6 +219,7 @@ long OnMouseMove(platform::HostWindow* window, std::uintptr_t wParam, long lPara
 }
 
 void Shutdown(platform::HostWindow* window) {
+  DestroyBitmapFont();
   SceneShutdown();
   if (!SceneObjectsHeldByWorker()) DeleteAll();
   if (g_glWindow.context != nullptr) {
