@@ -20,6 +20,7 @@
 #include "app/settings/settings_catalogue.h"
 #include "app/shell/frame_clock.h"
 #include "platform/saver_host.h"
+#include "bench/private_settings.h"
 
 namespace {
 
@@ -62,16 +63,8 @@ double BareLoop(int width, int height, double seconds) {
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 5;
-  // The settings load when the program starts, so a private settings folder
-  // needs a fresh start of this program.
-  if (std::getenv("SKYLOOM_BENCH_CHILD") == nullptr) {
-    char folder[] = "/tmp/skyloom-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr) return 1;
-    setenv("XDG_CONFIG_HOME", folder, 1);
-    setenv("SKYLOOM_BENCH_CHILD", "1", 1);
-    execv("/proc/self/exe", argv);
-    return 1;
-  }
+  RestartWithPrivateSettings(argv);
+
   if (std::getenv("DISPLAY") == nullptr) {
     std::fprintf(stderr, "frame_bench: needs a display\n");
     return 2;

@@ -25,6 +25,7 @@
 #include "app/shell/shell_state.h"
 #include "common/random_generator.h"
 #include "platform/gl_context.h"
+#include "bench/private_settings.h"
 
 namespace {
 
@@ -51,20 +52,8 @@ void Frame() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Private settings need a fresh start of this program: settings load at start.
-  if (std::getenv("SKYLOOM_BENCH_CHILD") == nullptr) {
-    char folder[] = "/tmp/skyloom-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr) return 1;
-    setenv("XDG_CONFIG_HOME", folder, 1);
-    setenv("SKYLOOM_BENCH_CHILD", "1", 1);
-    // The scene interval is a setting the program only reads.
-    CRegistryKey key;
-    key.Open(kHkeyCurrentUser, kSettingsKeyPath);
-    key.WriteString("SceneIntervalS", "2.0000000000000000");
-    key.Close();
-    execv("/proc/self/exe", argv);
-    return 1;
-  }
+  RestartWithPrivateSettings(argv, "2.0000000000000000");
+
   (void)argc;
   if (!platform::MakeOffscreenContextCurrent(kWidth, kHeight)) {
     std::fprintf(stderr, "scene_bench: %s\n", platform::LastErrorText().c_str());

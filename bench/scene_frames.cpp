@@ -25,6 +25,7 @@
 #include "app/shell/screen_metrics.h"
 #include "common/random_generator.h"
 #include "platform/gl_context.h"
+#include "bench/private_settings.h"
 
 namespace {
 
@@ -39,19 +40,8 @@ double Percentile(std::vector<double> values, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Private settings need a fresh start of this program: settings load at start.
-  if (std::getenv("SKYLOOM_BENCH_CHILD") == nullptr) {
-    char folder[] = "/tmp/skyloom-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr) return 1;
-    setenv("XDG_CONFIG_HOME", folder, 1);
-    setenv("SKYLOOM_BENCH_CHILD", "1", 1);
-    CRegistryKey key;
-    key.Open(kHkeyCurrentUser, kSettingsKeyPath);
-    key.WriteString("SceneIntervalS", "15.0000000000000000");
-    key.Close();
-    execv("/proc/self/exe", argv);
-    return 1;
-  }
+  RestartWithPrivateSettings(argv, "15.0000000000000000");
+
   const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
   if (!platform::MakeOffscreenContextCurrent(kWidth, kHeight)) {
     std::fprintf(stderr, "scene_frames_bench: %s\n", platform::LastErrorText().c_str());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/render/gl_shapes.h"
 #include "app/render/math_utils.h"
 #include "app/render/random.h"
 #include "app/render/render_switches.h"
@@ -162,17 +163,7 @@ void CGalaxy::Draw() {
   glRotatef(m_rotationY, 0.0f, 1.0f, 0.0f);
   glRotatef(m_rotationZ, 0.0f, 0.0f, 1.0f);
 
-  const float h = m_size * 0.5f;
-  glBegin(GL_QUADS);
-  glTexCoord2f(0.0f, 0.0f);
-  glVertex3f(-h, 0.0f, h);
-  glTexCoord2f(1.0f, 0.0f);
-  glVertex3f(h, 0.0f, h);
-  glTexCoord2f(1.0f, 1.0f);
-  glVertex3f(h, 0.0f, -h);
-  glTexCoord2f(0.0f, 1.0f);
-  glVertex3f(-h, 0.0f, -h);
-  glEnd();
+  DrawTexturedSquareXZ(m_size * 0.5f);
 
   DisableBlend();
   DisableTexturing();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/render/gl_shapes.h"
 #include "app/render/math_utils.h"
 #include "app/render/random.h"
 #include "app/render/render_switches.h"
@@ -196,17 +197,7 @@ void CPlanetRings::DrawUnordered() {
   glRotatef(m_tiltZ, 0.0f, 0.0f, 1.0f);
   glRotatef(m_tiltX, 1.0f, 0.0f, 0.0f);
   glRotatef(g_ringSpinAngle, 0.0f, 1.0f, 0.0f);
-  const float s = m_halfSize;
-  glBegin(GL_QUADS);
-  glTexCoord2f(0.0f, 0.0f);
-  glVertex3f(-s, 0.0f, s);
-  glTexCoord2f(1.0f, 0.0f);
-  glVertex3f(s, 0.0f, s);
-  glTexCoord2f(1.0f, 1.0f);
-  glVertex3f(s, 0.0f, -s);
-  glTexCoord2f(0.0f, 1.0f);
-  glVertex3f(-s, 0.0f, -s);
-  glEnd();
+  DrawTexturedSquareXZ(m_halfSize);
   glPopMatrix();
 
   DisableBlend();
