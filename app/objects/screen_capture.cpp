@@ -87,7 +87,7 @@ void CScreenCapture::CaptureScreen() {
       target += 3;
     }
   }
-  UploadTexture();
+  UploadCapturedArea(width, height);
 }
 
 // The whole texture buffer as the texture's one level.
@@ -100,5 +100,20 @@ void CScreenCapture::UploadTexture() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, TextureFormatFor(GL_RGB), m_textureWidth, m_textureHeight, 0, GL_RGB,
                GL_UNSIGNED_BYTE, m_textureBuffer);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
+}
+
+// Only the captured rectangle changed in the buffer, so only it goes to the
+// texture: the same texture as a whole upload, at a fraction of the cost at the
+// moment a new scene begins.
+void CScreenCapture::UploadCapturedArea(int width, int height) {
+  glBindTexture(GL_TEXTURE_2D, m_texture);
+  GLint unpackAlignment = 4, rowLength = 0;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+  glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, m_textureWidth);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, m_textureBuffer);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
   glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
 }

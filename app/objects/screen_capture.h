@@ -32,6 +32,7 @@ class CScreenCapture {
 
  private:
   void UploadTexture();
+  void UploadCapturedArea(int width, int height);
 };
 
 // Bytes in one row of a bottom-up 24-bit picture: width × 3, padded to 4.
