@@ -32,6 +32,9 @@
 #include "app/settings/settings_catalogue.h"
 #include "app/shell/frame_clock.h"
 #include "app/shell/shell_state.h"
+#include "app/text/help_text.h"
+#include "app/text/print_line.h"
+#include "app/text/statistics_screen.h"
 #include "platform/clock.h"
 #include "platform/window_messages.h"
 
@@ -180,7 +183,18 @@ void SceneDrawObjects() {
   if (ShowPlanetaryRingsSmooth.Get() == 1 && g_slots.rings != nullptr) g_slots.rings->DrawUnordered();
 }
 
-void SceneDrawTexts() {}
+void SceneDrawTexts() {
+  if (g_shell.preview) return;
+  SetTextCursor(0.02f);
+  if (ShowHelp.Get() == 1) DrawHelpText();
+  if (!DeveloperMode() || SD.Get() != 1) return;
+  SceneStatistics statistics;
+  statistics.sceneNumber = g_scene.sceneNumber;
+  statistics.disabledElementName = g_scene.disabledElementName.c_str();
+  if (g_slots.rings != nullptr) statistics.ringsDescription = g_slots.rings->Name();
+  if (g_slots.planets[0] != nullptr) statistics.planetDescription = g_slots.planets[0]->Name();
+  DrawStatisticsScreen(statistics);
+}
 
 void AdvanceElementDisableCycle() {
   for (CSettingBool* s : {&ShowSpaceBackdrop, &ShowStars, &ShowPlanets, &ShowClouds, &ShowPlanetaryRingsSmooth,

@@ -24,6 +24,9 @@ class FrameClock {
   void CountCheckFrame() { ++checkFrames_; }
   void ResetCheck();
   void SetCheckReference();
+  // Leaves a stretch of time in which no frames were counted (the battery
+  // screen) out of the long-sample rate.
+  void LeaveOutOfCheck(std::uint32_t milliseconds) { checkReference_ += milliseconds; }
   int CheckRate() const;
   int CheckFrames() const { return checkFrames_; }
   std::uint32_t CheckReference() const { return checkReference_; }

@@ -14,12 +14,14 @@
 #include "app/render/texture_helpers.h"
 #include "app/scene/scene.h"
 #include "app/settings/settings_catalogue.h"
+#include "app/shell/battery_mode.h"
 #include "app/shell/companion_library.h"
 #include "app/shell/frame_clock.h"
 #include "app/shell/screen_metrics.h"
 #include "app/shell/shell_state.h"
 #include "app/shell/tracked_alloc.h"
 #include "app/text/bitmap_font.h"
+#include "app/text/frame_time_history.h"
 #include "app/text/overlay_pass.h"
 #include "common/external_program.h"
 #include "platform/clock.h"
@@ -99,6 +101,7 @@ void SetUpGl() {
   if (VsyncEnabled.Get() == 0) DisableSwapInterval();
   SceneInit();
   g_frameClock.SetCheckReference();
+  SetFrameTimeHistoryLength(g_screen.drawingWidth);
 }
 
 long OnSize(platform::HostWindow* window, std::uintptr_t wParam, long lParam) {
@@ -116,9 +119,10 @@ long OnSize(platform::HostWindow* window, std::uintptr_t wParam, long lParam) {
   return 0;
 }
 
+// Judges more than 30 seconds of counted frames; the battery screen counts none.
 void PoorPerformanceCheck() {
   if (g_shell.preview || !g_glWindow.hardwareAccelerated || ExceptionGivenPoorPerformance.Get() != 0 ||
-      UCS.Get() >= 5 || g_frameClock.SecondsSinceStart() <= 30.0)
+      UCS.Get() >= 5 || g_frameClock.SecondsSinceStart() - g_batteryMode.SecondsOnBattery() <= 30.0)
     return;
   if (g_frameClock.CheckRate() < 20) {
     ExceptionGivenPoorPerformance.Set(1);
@@ -170,6 +174,7 @@ void UpdateFrame() {
     platform::PostCloseMessage(platform::ForegroundWindow());
   }
   SceneUpdate();
+  RecordFrameTime(g_frameClock.RealFrameTime());
   if (const GLenum error = glGetError()) {
     const std::int64_t code = error;
     RaiseAppException(OpenGlError, 1, &code);
@@ -199,10 +204,15 @@ long OnPaint(platform::HostWindow* window) {
     g_glWindow.firstFrame = false;
   }
   g_frameClock.Advance();
-  UpdateFrame();
-  RenderFrame();
-  SaveScreenshot();
-  SaveWallpaper();
+  BatteryCheck();
+  if (!InBatteryMode()) UpdateFrame();
+  if (InBatteryMode()) {
+    BatteryScreen();
+  } else {
+    RenderFrame();
+    SaveScreenshot();
+    SaveWallpaper();
+  }
   if (DoubleBuffering.Get() == 1) {
     platform::SwapBuffers(window);
   } else {

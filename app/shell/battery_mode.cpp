@@ -1,0 +1,130 @@
+#include "app/shell/battery_mode.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "app/render/camera.h"
+#include "app/render/render_switches.h"
+#include "app/settings/settings_catalogue.h"
+#include "app/shell/frame_clock.h"
+#include "app/shell/shell_state.h"
+#include "app/text/bitmap_font.h"
+#include "common/product_info.h"
+#include "platform/clock.h"
+
+BatteryMode g_batteryMode;
+
+namespace {
+
+constexpr std::uint32_t kCheckIntervalMs = 1000;
+
+// The music player's pause and resume. There is no music player yet, so there
+// is nothing to pause.
+void PauseMusic() {}
+void ResumeMusic() {}
+
+__attribute__((format(printf, 5, 6))) void AddLine(BatteryScreenText* text, float r, float g, float b,
+                                                   const char* format, ...) {
+  BatteryScreenText::Line& line = text->lines[text->count++];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line.text, sizeof line.text, format, args);
+  va_end(args);
+  line.r = r;
+  line.g = g;
+  line.b = b;
+}
+
+}  // namespace
+
+bool BatteryMode::Check(std::uint32_t now) {
+  if (BatteryPowerHandling.Get() != 1) return false;
+  if (now < lastCheck_ || now - lastCheck_ > kCheckIntervalMs) {
+    lastCheck_ = now;
+    platform::PowerStatus status;
+    if (platform::QueryPowerStatus(&status)) {
+      status_ = status;
+      // An undetermined line status counts as mains power: only a line known
+      // to be unplugged starts battery mode.
+      if (status.acLineStatus != platform::kAcLineOffline) {
+        if (on_) Leave(now);
+        return false;
+      }
+      if (!on_) Enter(now);
+    }
+  }
+  return on_;
+}
+
+void BatteryMode::Enter(std::uint32_t now) {
+  on_ = true;
+  enteredAt_ = now;
+  PauseMusic();
+}
+
+void BatteryMode::Leave(std::uint32_t now) {
+  on_ = false;
+  const std::uint32_t period = now - enteredAt_;
+  secondsOnBattery_ += period / 1000.0;
+  g_frameClock.LeaveOutOfCheck(period);
+  ResumeMusic();
+}
+
+void BatteryCheck() {
+  if (g_batteryMode.Check(platform::MillisecondClock())) platform::SleepMilliseconds(kBatterySleepMs);
+}
+
+bool InBatteryMode() { return g_batteryMode.On(); }
+
+BatteryScreenText ComposeBatteryScreen(const platform::PowerStatus& status) {
+  BatteryScreenText text;
+  AddLine(&text, 1.0f, 1.0f, 1.0f, "%s is in BATTERY POWER mode (very low CPU usage) to conserve your battery.",
+          kProductInfo.productName);
+
+  float r = 1.0f, g = 1.0f, b = 1.0f;
+  if (status.batteryFlag != platform::kBatteryFlagUnknown) {
+    const char* level = nullptr;
+    if (status.batteryFlag & platform::kBatteryFlagHigh) {
+      level = "High";
+      r = 0.2f, g = 1.0f, b = 0.2f;
+    } else if (status.batteryFlag & platform::kBatteryFlagLow) {
+      level = "Low";
+      r = 1.0f, g = 1.0f, b = 0.0f;
+    } else if (status.batteryFlag & platform::kBatteryFlagCritical) {
+      level = "Critical";
+      r = 1.0f, g = 0.3f, b = 0.3f;
+    }
+    if (level != nullptr) {
+      const char* charging = (status.batteryFlag & platform::kBatteryFlagCharging) ? " (charging)" : "";
+      AddLine(&text, r, g, b, "Battery: %s%s", level, charging);
+    }
+  }
+  if (status.batteryLifePercent != platform::kBatteryPercentUnknown)
+    AddLine(&text, r, g, b, "Battery charge is now at %d%%", status.batteryLifePercent);
+
+  AddLine(&text, 1.0f, 1.0f, 1.0f,
+          "You can disable this mode if you wish on the Standard Controls page of the Configure dialog.");
+  return text;
+}
+
+void BatteryScreen() {
+  glClear(GL_COLOR_BUFFER_BIT);
+  SetOverlayProjection();
+  DisableLighting();
+  if (g_shell.preview) {
+    DrawCenteredText(0.5f, kProductInfo.shortCode, true, 1.0f, 1.0f, 1.0f, 1.0f);
+    return;
+  }
+  // The block drifts up and down about the middle, once in about 25 seconds.
+  float y = 0.5f + 0.1f * static_cast<float>(std::sin(g_frameClock.SecondsSinceStart() * 0.25));
+  const float step = LineHeight() * 1.2f;
+  const BatteryScreenText text = ComposeBatteryScreen(g_batteryMode.Status());
+  for (int i = 0; i < text.count; ++i) {
+    const BatteryScreenText::Line& line = text.lines[i];
+    DrawCenteredText(y, line.text, true, line.r, line.g, line.b, 1.0f);
+    y += step;
+  }
+}
