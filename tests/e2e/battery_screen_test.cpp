@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/saver_session.h"
 
 // After GoogleTest, whose names the X headers' macros would otherwise take.
 #include <X11/Xlib.h>
@@ -140,75 +141,41 @@ class BatteryScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display";
-    mkdir((home_ / "config").c_str(), 0700);
-    mkdir((home_ / "shots").c_str(), 0700);
     mkdir((home_ / "power").c_str(), 0700);
     mkdir((home_ / "power/AC").c_str(), 0700);
     mkdir((home_ / "power/BAT0").c_str(), 0700);
     Replace(home_ / "power/AC/type", "Mains");
     Replace(home_ / "power/BAT0/type", "Battery");
     Replace(home_ / "power/BAT0/capacity", "80");
-    Set("Seed", "42");
-    Set("UCS", "10");
-    Set("AppDir", home_ / "shots");
+    session_.AddEnvironment("SKYLOOM_POWER_SUPPLY_DIR", home_ / "power");
   }
-  void Set(const std::string& name, const std::string& value) {
-    ASSERT_EQ(RunProgram({BinPath("skyloom-lab"), "set", name, value}, Env()).exitCode, 0);
-  }
-  std::map<std::string, std::string> Env() const {
-    return {{"XDG_CONFIG_HOME", home_ / "config"},
-            {"HOME", home_.Path()},
-            {"XSCREENSAVER_WINDOW", ""},
-            {"SKYLOOM_POWER_SUPPLY_DIR", home_ / "power"}};
-  }
+  void Set(const std::string& name, const std::string& value) { ASSERT_TRUE(session_.Set(name, value)) << name; }
+  std::map<std::string, std::string> Env() const { return session_.Environment(); }
   void Plug(bool in) {
     Replace(home_ / "power/AC/online", in ? "1" : "0");
     Replace(home_ / "power/BAT0/status", in ? "Charging" : "Discharging");
   }
-  void Key(const char* key) { RunProgram({"/usr/bin/xdotool", "key", key}); }
+  static void Key(const char* key) { SaverSession::Key(key); }
   // Takes the next numbered screenshot and answers its bytes. Only a frame of
   // the scene serves the request, never the battery screen.
   std::string Shot() {
-    char name[64];
-    std::snprintf(name, sizeof name, "shots/screenshot_%03d.bmp", shots_++);
-    Key("s");
-    const std::string path = home_ / name;
-    struct stat st;
-    EXPECT_TRUE(WaitUntil([&] { return stat(path.c_str(), &st) == 0 && st.st_size == 2764854; }, 60)) << name;
+    const std::string path = session_.Screenshot();
+    EXPECT_FALSE(path.empty()) << "no screenshot";
     return ReadWholeFile(path);
   }
-  std::unique_ptr<RunningProgram> Start() {
-    auto saver = std::make_unique<RunningProgram>(std::vector<std::string>{BinPath("skyloom"), "/s"}, Env());
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-          return !RunProgram({"/usr/bin/xdotool", "search", "--onlyvisible", "--class", "WindowsScreenSaverClass"}).out.empty();
-        },
-        30));
-    return saver;
-  }
+  std::unique_ptr<RunningProgram> Start() { return session_.Start(); }
   // Waits for the battery screen with the expected lines.
   void ExpectBatteryScreen(const std::vector<Expected>& expected) {
     std::vector<ScreenLine> lines;
     EXPECT_TRUE(WaitUntil([&] { return ShowsLines(lines = LinesOnScreen(), expected, 1280); }, 30))
         << "the screen shows:" << Describe(lines);
   }
-  void Quit(RunningProgram& saver) {
-    Key("Escape");
-    int code = -1;
-    ASSERT_TRUE(saver.WaitForExit(30, &code));
-    EXPECT_EQ(code, 0) << saver.Err();
-  }
-  TempFolder home_;
-  int shots_ = 0;
+  void Quit(RunningProgram& saver) { EXPECT_EQ(SaverSession::Quit(saver), 0) << saver.Err(); }
+
+  SaverSession session_;
+  const TempFolder& home_ = session_.Home();
 };
 
-// True when the bitmap has a pixel that is not black.
-bool ShowsSomething(const std::string& bitmap) {
-  for (size_t i = 54; i < bitmap.size(); ++i) {
-    if (static_cast<unsigned char>(bitmap[i]) > 8) return true;
-  }
-  return false;
-}
 
 TEST_F(BatteryScreenTest, UnpluggedTheBatteryScreenFollowsTheBatteryAndPluggedInTheSceneReturns) {
   Plug(true);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/saver_session.h"
 #include "tests/support/screen_text.h"
 
 namespace {
@@ -20,7 +21,6 @@ const char* const kSceneElements[] = {
     "ShowAsteroids", "ShowStars",   "ShowMoons",         "ShowSuns",                 "ShowSupernovae",
     "ShowLensFlares", "ShowGalaxies", "ShowComets",      "ShowExplosions"};
 
-constexpr int kShotBytes = 1280 * 720 * 3 + 54;
 constexpr float kLine = 16.0f / 720.0f;  // LineHeight at 1280 × 720
 
 // The y of help or statistics line n (from 0).
@@ -31,47 +31,25 @@ class OverlaysTest : public ::testing::Test {
   void SetUp() override {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display";
     ASSERT_TRUE(reader_.Load(BinPath("skyloom.so")));
-    mkdir((home_ / "config").c_str(), 0700);
-    mkdir((home_ / "shots").c_str(), 0700);
-    Set("Seed", "42");
-    Set("UCS", "10");
-    Set("AppDir", home_ / "shots");
   }
-  void Set(const std::string& name, const std::string& value) {
-    ProgramResult r = RunProgram({BinPath("skyloom-lab"), "set", name, value}, Env());
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-  }
+  void Set(const std::string& name, const std::string& value) { ASSERT_TRUE(session_.Set(name, value)) << name; }
   // Nothing of the scene is drawn: the texts stand on black.
   void HideTheScene() {
     for (const char* element : kSceneElements) Set(element, "0");
   }
-  std::map<std::string, std::string> Env() const {
-    return {{"XDG_CONFIG_HOME", home_ / "config"}, {"HOME", home_.Path()}, {"XSCREENSAVER_WINDOW", ""}};
-  }
-  static void Key(const char* key) { RunProgram({"/usr/bin/xdotool", "key", key}); }
+  std::map<std::string, std::string> Env() const { return session_.Environment(); }
+  static void Key(const char* key) { SaverSession::Key(key); }
   std::unique_ptr<RunningProgram> Start() {
-    auto saver = std::make_unique<RunningProgram>(std::vector<std::string>{BinPath("skyloom"), "/s"}, Env());
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-          return !RunProgram({"/usr/bin/xdotool", "search", "--onlyvisible", "--class", "WindowsScreenSaverClass"})
-                      .out.empty() ||
-                 !saver->Running();
-        },
-        30));
+    auto saver = session_.Start();
     EXPECT_TRUE(saver->Running()) << saver->Err();
     return saver;
   }
-  // Takes the next numbered screenshot; the S key also proves that every key
-  // sent before it has been handled.
+  // Takes the next numbered screenshot.
   ScreenPicture Shot() {
-    char name[64];
-    std::snprintf(name, sizeof name, "shots/screenshot_%03d.bmp", shots_++);
-    Key("s");
-    const std::string path = home_ / name;
-    struct stat st;
-    EXPECT_TRUE(WaitUntil([&] { return stat(path.c_str(), &st) == 0 && st.st_size == kShotBytes; }, 30)) << name;
+    const std::string path = session_.Screenshot(30);
+    EXPECT_FALSE(path.empty()) << "no screenshot";
     ScreenPicture picture;
-    EXPECT_TRUE(LoadBitmapPicture(path, &picture)) << name;
+    EXPECT_TRUE(LoadBitmapPicture(path, &picture)) << path;
     return picture;
   }
   // A paused frame that no longer changes: fades and the crossfade are over.
@@ -88,15 +66,10 @@ class OverlaysTest : public ::testing::Test {
         << "the paused picture never settled";
     return still;
   }
-  static void Stop(std::unique_ptr<RunningProgram> saver) {
-    Key("Escape");
-    int code = -1;
-    ASSERT_TRUE(saver->WaitForExit(30, &code));
-    EXPECT_EQ(code, 0) << saver->Err();
-  }
-  TempFolder home_;
+  static void Stop(std::unique_ptr<RunningProgram> saver) { EXPECT_EQ(SaverSession::Quit(*saver), 0) << saver->Err(); }
+
+  SaverSession session_;
   ScreenTextReader reader_;
-  int shots_ = 0;
 };
 
 TEST_F(OverlaysTest, HelpLinesFollowOneAnotherFromTheTopLeft) {
@@ -274,7 +247,7 @@ TEST_F(OverlaysTest, ThePreviewShowsOnlyTheProductName) {
   ASSERT_TRUE(WaitUntil([&] { return !(id = host->Out()).empty() && id.back() == '\n'; }, 30));
   id.pop_back();
   auto saver = std::make_unique<RunningProgram>(std::vector<std::string>{BinPath("skyloom"), "/p", id}, Env());
-  const std::string grab = home_ / "preview.ppm";
+  const std::string grab = session_.Home() / "preview.ppm";
   ScreenPicture window;
   // "Skyloom": 7 characters at 8 pixels, centred on 320 pixels; one line of 16
   // pixels centred on 200.

@@ -1,0 +1,67 @@
+#include "tests/support/saver_session.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+namespace {
+constexpr long kShotBytes = 1280L * 720L * 3L + 54L;
+}
+
+SaverSession::SaverSession() {
+  mkdir((home_ / "config").c_str(), 0700);
+  mkdir((home_ / "shots").c_str(), 0700);
+  Set("Seed", "42");
+  Set("UCS", "10");
+  Set("AppDir", home_ / "shots");
+}
+
+std::map<std::string, std::string> SaverSession::Environment() const {
+  std::map<std::string, std::string> env = {
+      {"XDG_CONFIG_HOME", home_ / "config"}, {"HOME", home_.Path()}, {"XSCREENSAVER_WINDOW", ""}};
+  for (const auto& [name, value] : extra_) env[name] = value;
+  return env;
+}
+
+bool SaverSession::Set(const std::string& name, const std::string& value) {
+  return RunProgram({BinPath("skyloom-lab"), "set", name, value}, Environment()).exitCode == 0;
+}
+
+std::unique_ptr<RunningProgram> SaverSession::Start(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {BinPath("skyloom")};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  auto saver = std::make_unique<RunningProgram>(argv, Environment());
+  WaitUntil(
+      [&] {
+        return !RunProgram({"/usr/bin/xdotool", "search", "--onlyvisible", "--class", "WindowsScreenSaverClass"})
+                    .out.empty() ||
+               !saver->Running();
+      },
+      30);
+  return saver;
+}
+
+void SaverSession::Key(const char* key) { RunProgram({"/usr/bin/xdotool", "key", key}); }
+
+std::string SaverSession::Screenshot(double seconds) {
+  char name[64];
+  std::snprintf(name, sizeof name, "shots/screenshot_%03d.bmp", shots_++);
+  Key("s");
+  const std::string path = home_ / name;
+  struct stat st;
+  const bool written = WaitUntil([&] { return stat(path.c_str(), &st) == 0 && st.st_size == kShotBytes; }, seconds);
+  return written ? path : std::string();
+}
+
+int SaverSession::Quit(RunningProgram& saver) {
+  Key("Escape");
+  int code = -1;
+  return saver.WaitForExit(30, &code) ? code : -2;
+}
+
+bool ShowsSomething(const std::string& bitmap) {
+  for (size_t i = 54; i < bitmap.size(); ++i) {
+    if (static_cast<unsigned char>(bitmap[i]) > 8) return true;
+  }
+  return false;
+}
