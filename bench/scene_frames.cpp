@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
 
   std::vector<double> frameMs;
   std::vector<double> worstAfterChange;
+  std::vector<double> worstUpdateAfterChange;  // the update's share of that frame
   int lastScene = g_scene.sceneNumber;
   double changeAt = -1.0;
   const auto start = std::chrono::steady_clock::now();
@@ -65,9 +66,12 @@ int main(int argc, char** argv) {
     const auto frameStart = std::chrono::steady_clock::now();
     g_frameClock.Advance();
     UpdateFrame();
+    glFinish();
+    const auto updated = std::chrono::steady_clock::now();
     RenderFrame();
     glFinish();  // stands in for the swap
     const auto now = std::chrono::steady_clock::now();
+    const double updateMs = std::chrono::duration<double, std::milli>(updated - frameStart).count();
     const double ms = std::chrono::duration<double, std::milli>(now - frameStart).count();
     const double t = std::chrono::duration<double>(now - start).count();
     frameMs.push_back(ms);
@@ -75,8 +79,12 @@ int main(int argc, char** argv) {
       lastScene = g_scene.sceneNumber;
       changeAt = t;
       worstAfterChange.push_back(0.0);
+      worstUpdateAfterChange.push_back(0.0);
     }
-    if (changeAt >= 0.0 && t - changeAt <= 1.0) worstAfterChange.back() = std::max(worstAfterChange.back(), ms);
+    if (changeAt >= 0.0 && t - changeAt <= 1.0 && ms > worstAfterChange.back()) {
+      worstAfterChange.back() = ms;
+      worstUpdateAfterChange.back() = updateMs;
+    }
     if (t >= seconds) break;
   }
   rusage usage;
@@ -87,7 +95,9 @@ int main(int argc, char** argv) {
   std::printf("99th percentile frame time: %.2f ms (%.2f x median)\n", Percentile(frameMs, 0.99),
               Percentile(frameMs, 0.99) / median);
   std::printf("worst frame within a second of each scene change:");
-  for (double w : worstAfterChange) std::printf(" %.2f ms (%.2f x)", w, w / median);
+  for (size_t i = 0; i < worstAfterChange.size(); ++i)
+    std::printf(" %.2f ms (%.2f x; update %.2f ms)", worstAfterChange[i], worstAfterChange[i] / median,
+                worstUpdateAfterChange[i]);
   std::printf("\npeak resident memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
   SceneShutdown();
   return 0;
