@@ -35,12 +35,7 @@ void CAsteroidTexture::Update() {
   QueueBackgroundJob(&m_job);
   if (m_job.NeedsUpload()) {
     BindTextureCounted(m_texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, TextureFormatFor(GL_LUMINANCE), m_size, m_size, 0, GL_LUMINANCE,
-                 GL_UNSIGNED_BYTE, m_pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    UploadSquareTexture(GL_LUMINANCE, m_size, m_pixels, false);
     m_job.MarkUploaded();
   }
 }

@@ -70,10 +70,5 @@ void CFlareTexture::FillPixels() {
 
 void CFlareTexture::Upload() {
   BindTextureCounted(m_texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, TextureFormatFor(GL_ALPHA), m_size, m_size, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
-               m_pixels);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  UploadSquareTexture(GL_ALPHA, m_size, m_pixels, false);
 }

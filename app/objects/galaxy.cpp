@@ -77,12 +77,7 @@ void CGalaxy::Update() {
   QueueBackgroundJob(&m_job);
   if (m_job.NeedsUpload()) {
     BindTextureCounted(m_texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    BuildMipmaps(GL_TEXTURE_2D, TextureFormatFor(GL_RGB), m_textureSize, m_textureSize, GL_RGB, GL_UNSIGNED_BYTE,
-                 m_pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    UploadSquareTexture(GL_RGB, m_textureSize, m_pixels, true);
     m_job.MarkUploaded();
   }
 }

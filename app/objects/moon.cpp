@@ -13,11 +13,7 @@ CMoon::CMoon() : m_baseColor{0.0f, 0.0f, 0.0f} {
 
 void CMoon::Randomize() {
   m_radius = RandomUniform(5.0f, 11.0f);
-  Vec3 direction;
-  direction.x = RandomUniform(-5.0f, 5.0f);
-  direction.y = RandomUniform(-3.0f, 3.0f);  // flatter: near the equatorial plane
-  direction.z = RandomUniform(-5.0f, 5.0f);
-  direction.Normalize();
+  Vec3 direction = RandomFlattenedDirection(5.0f, 3.0f);  // near the equatorial plane
   direction.Scale(RandomUniform(501.0f, 590.0f));
   m_position = direction;
 }

@@ -78,11 +78,7 @@ void CPlanetRings::Update() {
   QueueBackgroundJob(&m_job);
   if (m_job.NeedsUpload()) {
     BindTextureCounted(m_texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    BuildMipmaps(GL_TEXTURE_2D, TextureFormatFor(GL_RGBA), m_size, m_size, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    UploadSquareTexture(GL_RGBA, m_size, m_pixels, true);
     if (m_description[0] != '\0') SetName(m_description);
     m_job.MarkUploaded();
   }

@@ -41,12 +41,7 @@ void CSphereBody::Update() {
   QueueBackgroundJob(&m_job);
   if (m_job.NeedsUpload()) {
     BindTextureCounted(m_texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    const GLenum format = m_components == 1 ? GL_ALPHA : GL_RGB;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, TextureFormatFor(format), m_size, m_size, 0, format, GL_UNSIGNED_BYTE, m_pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    UploadSquareTexture(m_components == 1 ? GL_ALPHA : GL_RGB, m_size, m_pixels, false);
     m_job.MarkUploaded();
   }
 }

@@ -107,11 +107,7 @@ void CSun::Init() {
   m_glowSize = b * m_distance;
   if (LowDetail.Get() == 1) m_glowSize *= 0.5f;
   // Near the horizontal plane.
-  Vec3 direction;
-  direction.x = RandomUniform(-500.0f, 500.0f);
-  direction.y = RandomUniform(-70.0f, 70.0f);
-  direction.z = RandomUniform(-500.0f, 500.0f);
-  direction.Normalize();
+  Vec3 direction = RandomFlattenedDirection(500.0f, 70.0f);
   direction.Scale(m_distance);
   m_position = direction;
   m_glow->m_position = m_position;

@@ -46,11 +46,7 @@ void CSupernova::Ignite() {
   m_maxScale = RandomUniform(0.7f, 0.9f);
   m_growthRate = RandomUniform(0.1f, 0.2f);
 
-  Vec3 direction;
-  direction.x = RandomUniform(-500.0f, 500.0f);
-  direction.y = RandomUniform(-100.0f, 100.0f);
-  direction.z = RandomUniform(-500.0f, 500.0f);
-  direction.Normalize();
+  Vec3 direction = RandomFlattenedDirection(500.0f, 100.0f);
   direction.Scale(m_distance);
   m_position = direction;
   m_glow->m_position = m_position;
@@ -84,11 +80,7 @@ void CSupernova::BuildSupernovaTexture() {
       m_pixels[i * m_size + j] = static_cast<unsigned char>(byte);
     }
   }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, TextureFormatFor(GL_ALPHA), m_size, m_size, 0, GL_ALPHA, GL_UNSIGNED_BYTE, m_pixels);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  UploadSquareTexture(GL_ALPHA, m_size, m_pixels, false);
 }
 
 void CSupernova::Update() {

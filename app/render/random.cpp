@@ -75,6 +75,15 @@ void RandomVec3(Vec3& out) {
   out.z = RandomUnit();
 }
 
+Vec3 RandomFlattenedDirection(float horizontal, float vertical) {
+  Vec3 direction;
+  direction.x = RandomUniform(-horizontal, horizontal);
+  direction.y = RandomUniform(-vertical, vertical);
+  direction.z = RandomUniform(-horizontal, horizontal);
+  direction.Normalize();
+  return direction;
+}
+
 void RandomColorAtLeast(Vec3& out, float min) {
   do {
     RandomVec3(out);

@@ -35,6 +35,10 @@ void RandomSign(float& value);
 
 // x, y, z each RandomUnit, in that order. 3 draws.
 void RandomVec3(Vec3& out);
+// A unit direction from x, y and z uniform in [−horizontal, horizontal],
+// [−vertical, vertical] and [−horizontal, horizontal], drawn in that order; a
+// smaller vertical range keeps directions near the horizontal plane.
+Vec3 RandomFlattenedDirection(float horizontal, float vertical);
 
 // Repeats RandomVec3 until the mean of the components is at least `min`
 // (3 draws per try). `min` must not exceed 1, or no vector qualifies.

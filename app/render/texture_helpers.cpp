@@ -41,6 +41,20 @@ void BuildMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsizei he
   if (g_textures.mipmapBeep) platform::Beep();
 }
 
+void UploadSquareTexture(GLenum format, int size, const unsigned char* pixels, bool mipmapped) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  GLint alignment = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (mipmapped) {
+    BuildMipmaps(GL_TEXTURE_2D, TextureFormatFor(format), size, size, format, GL_UNSIGNED_BYTE, pixels);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, TextureFormatFor(format), size, size, 0, format, GL_UNSIGNED_BYTE, pixels);
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
 int MaxTextureSize() {
   if (g_textures.maxTextureSize == 0) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &g_textures.maxTextureSize);
   return g_textures.maxTextureSize;

@@ -12,6 +12,10 @@ GLint TextureFormatFor(GLenum pixelFormat);
 void BuildMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsizei height, GLenum format, GLenum type,
                   const void* pixels);
 
+// Uploads a square of tightly packed bytes into the bound 2D texture with linear
+// filtering: one level, or the whole mipmap chain (trilinear minification).
+void UploadSquareTexture(GLenum format, int size, const unsigned char* pixels, bool mipmapped);
+
 int MaxTextureSize();
 // The texture edge limit: 256 in preview, 512 in low detail, MaxTextureSizePixels
 // when set; 0 for none. Computed once when the OpenGL state is set up.
