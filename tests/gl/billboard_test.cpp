@@ -205,12 +205,14 @@ TEST(ScreenCaptureTest, LastFrameRowsDoNotShearAndAFailedCaptureKeepsThePicture)
   // The window's picture upright in the lower left corner, the rest untouched
   // (black).
   auto expectPicture = [&](const char* when) {
+    const std::vector<unsigned char> texture = ReadTextureRgb(capture.m_texture);
+    ASSERT_EQ(texture.size(), textureBytes) << when;
     int wrong = 0;
     for (int y = 0; y < capture.m_textureHeight; ++y) {
       for (int x = 0; x < capture.m_textureWidth; ++x) {
         unsigned char expected[3] = {0, 0, 0};
         if (x < kWidth && y < kHeight) PatternAt(x, y, expected);
-        const unsigned char* got = capture.m_textureBuffer + (static_cast<std::size_t>(y) * 1024 + x) * 3;
+        const unsigned char* got = &texture[(static_cast<std::size_t>(y) * 1024 + x) * 3];
         if (std::memcmp(got, expected, 3) != 0 && ++wrong <= 3)
           ADD_FAILURE() << when << ": texture pixel (" << x << ", " << y << ") is " << int(got[0]) << ","
                         << int(got[1]) << "," << int(got[2]);
@@ -227,17 +229,14 @@ TEST(ScreenCaptureTest, LastFrameRowsDoNotShearAndAFailedCaptureKeepsThePicture)
   glGetIntegerv(GL_READ_BUFFER, &readAfter);
   EXPECT_EQ(readAfter, readBefore);
 
-  // What the texture holds is what the buffer holds.
-  std::vector<unsigned char> uploaded(textureBytes);
+  // A window grown after the texture was made is captured over the area it
+  // holds.
+  const std::vector<unsigned char> black(textureBytes, 0);
   glBindTexture(GL_TEXTURE_2D, capture.m_texture);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, uploaded.data());
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  EXPECT_EQ(std::memcmp(uploaded.data(), capture.m_textureBuffer, textureBytes), 0);
-
-  // A window grown after the buffers were made is captured over the area they
-  // hold.
-  std::memset(capture.m_textureBuffer, 0, textureBytes);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, capture.m_textureWidth, capture.m_textureHeight, GL_RGB,
+                  GL_UNSIGNED_BYTE, black.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   SetDrawingSize(kGrownWidth, kGrownHeight);
   capture.CaptureScreen();
   expectPicture("window grown");
@@ -255,12 +254,7 @@ TEST(ScreenCaptureTest, LastFrameRowsDoNotShearAndAFailedCaptureKeepsThePicture)
   CScreenCapture neverCaptured;
   neverCaptured.CaptureScreen();
   g_shell.glWindow = window;
-  std::fill(uploaded.begin(), uploaded.end(), 0xAB);
-  glBindTexture(GL_TEXTURE_2D, neverCaptured.m_texture);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, uploaded.data());
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  EXPECT_EQ(std::count(uploaded.begin(), uploaded.end(), 0), static_cast<std::ptrdiff_t>(textureBytes));
+  EXPECT_EQ(ReadTextureRgb(neverCaptured.m_texture), black);
 }
 
 TEST(DesktopFadeTest, CaptureCoversTheWindowExactly) {

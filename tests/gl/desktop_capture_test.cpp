@@ -196,14 +196,14 @@ TEST(DesktopCaptureTest, FirstFadeShowsTheDesktopLaterOnesTheLastFrame) {
 
   CDesktopFade* fade = new CDesktopFade();
   fade->StartFade(10.0f);
-  const unsigned char* texture = fade->m_capture.m_textureBuffer;
+  std::vector<unsigned char> texture = ReadTextureRgb(fade->m_capture.m_texture);
   const int textureWidth = fade->m_capture.m_textureWidth;
   int wrong = 0;
   for (int row = 0; row < kHeight; ++row) {
     for (int x = 0; x < kWidth; ++x) {
       unsigned char expected[3];
       DesktopAt(kLeft + x, kTop + kHeight - 1 - row, expected);
-      if (std::memcmp(texture + (static_cast<std::size_t>(row) * textureWidth + x) * 3, expected, 3) != 0) ++wrong;
+      if (std::memcmp(&texture[0] + (static_cast<std::size_t>(row) * textureWidth + x) * 3, expected, 3) != 0) ++wrong;
     }
   }
   EXPECT_EQ(wrong, 0) << "texture pixels that are not the desktop under the window";
@@ -213,9 +213,10 @@ TEST(DesktopCaptureTest, FirstFadeShowsTheDesktopLaterOnesTheLastFrame) {
   context.Fill(0, 0, kWidth, kHeight, 10, 200, 30);
   context.Finish();
   fade->StartFade(3.0f);
+  texture = ReadTextureRgb(fade->m_capture.m_texture);
   const unsigned char lastFrame[3] = {10, 200, 30};
-  EXPECT_EQ(std::memcmp(texture, lastFrame, 3), 0);
-  EXPECT_EQ(std::memcmp(texture + (static_cast<std::size_t>(kHeight - 1) * textureWidth + kWidth - 1) * 3,
+  EXPECT_EQ(std::memcmp(&texture[0], lastFrame, 3), 0);
+  EXPECT_EQ(std::memcmp(&texture[0] + (static_cast<std::size_t>(kHeight - 1) * textureWidth + kWidth - 1) * 3,
                         lastFrame, 3),
             0);
 

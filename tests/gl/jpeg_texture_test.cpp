@@ -90,10 +90,9 @@ TEST_F(JpegTextureTest, SizePicksFilteringAndTheUploadKeepsThePictureUpright) {
     GLint h = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
     ASSERT_GT(w, 0);
-    std::vector<unsigned char> texels(static_cast<size_t>(w) * h * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    const std::vector<unsigned char> texels = ReadTextureRgb(static_cast<unsigned int>(bound));
     int wrongRows = 0;
     for (int row = 0; row < h; ++row) {
       const unsigned char* first = &texels[static_cast<size_t>(row) * w * 3];

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 struct _XDisplay;
 
@@ -35,3 +36,7 @@ class GlTestContext {
   bool ready_ = false;
   std::string problem_;
 };
+
+// Level 0 of a 2D texture as red, green, blue bytes, bottom row first, rows not
+// padded; empty when the texture has no image.
+std::vector<unsigned char> ReadTextureRgb(unsigned int texture);
