@@ -16,8 +16,7 @@ ParticleRingsState g_rings;
 // two bands, brightest across the band's middle.
 void EmitRingPoints(int count, float pointSize) {
   ParticleRingsState& s = g_rings;
-  glPointSize(pointSize);
-  glBegin(GL_POINTS);
+  s.points.StartClass(pointSize);
   const float thickness = RandomTriangular(0.0f, 20.0f);
   const int style = RandomDraw();  // odd: the bands are more opaque throughout
   for (int i = 0; i < count; ++i) {
@@ -32,24 +31,20 @@ void EmitRingPoints(int count, float pointSize) {
     // A band without width (no planet to measure it by) is simply opaque.
     float alpha = halfWidth > 0.0f ? 1.0f - std::fabs(distance - (inner + outer) / 2.0f) / halfWidth : 1.0f;
     if (style % 2 == 1) alpha = std::fmin(1.0f, 2.0f * alpha);
-    glColor4f(color.x * brightness, color.y * brightness, color.z * brightness, alpha);
     const float height = RandomTriangular(-thickness, thickness);
-    glVertex3f(direction.x * distance, height, direction.y * distance);
+    s.points.Add(color.x * brightness, color.y * brightness, color.z * brightness, alpha, direction.x * distance,
+                 height, direction.y * distance);
   }
-  glEnd();
 }
 
 }  // namespace
 
 const ParticleRingsState& ParticleRings() { return g_rings; }
 
-void CreateParticleRingsList() {
-  if (g_rings.list == 0) g_rings.list = glGenLists(1);
-}
+void CreateParticleRingsList() { g_rings.points.Create(); }
 
 void DeleteParticleRingsList() {
-  if (g_rings.list != 0) glDeleteLists(g_rings.list, 1);
-  g_rings.list = 0;
+  g_rings.points.Delete();
   g_rings.active = false;
 }
 
@@ -64,8 +59,8 @@ void BuildParticleRings(int count, float planetRadius, bool bigPoints, bool huge
   s.bigPoints = bigPoints;
   s.hugePoints = hugePoints;
   s.spinRate = RandomUniform(-7.0f, 7.0f);
-  if (s.list != 0) {
-    glNewList(s.list, GL_COMPILE);
+  if (s.points.Exists()) {
+    s.points.Begin();
     RandomColorBetween(s.color1, 0.08f, 0.125f);
     RandomColorBetween(s.color2, 0.08f, 0.125f);
     if (RandomDraw() % 2 == 0) s.color2 = s.color1;
@@ -79,7 +74,7 @@ void BuildParticleRings(int count, float planetRadius, bool bigPoints, bool huge
       EmitRingPoints(count / 3, 3.3f);
       if (hugePoints) EmitRingPoints(count / 200, 5.0f);
     }
-    glEndList();
+    s.points.Finish();
   }
   if (RandomDraw() % 5 != 0) {
     s.tiltX = RandomTriangular(-90.0f, 90.0f);
@@ -92,7 +87,7 @@ void BuildParticleRings(int count, float planetRadius, bool bigPoints, bool huge
 
 void DrawParticleRings() {
   ParticleRingsState& s = g_rings;
-  if (s.list == 0 || !s.active) return;
+  if (!s.points.Exists() || !s.active) return;
   EnableBlend();
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   glPushMatrix();
@@ -101,7 +96,7 @@ void DrawParticleRings() {
   // Kept within one turn so that a long run loses no precision.
   s.spinAngle = std::fmod(s.spinAngle + static_cast<float>(g_frameClock.AnimationFrameTime()) * s.spinRate, 360.0f);
   glRotatef(s.spinAngle, 0.0f, 1.0f, 0.0f);
-  glCallList(s.list);
+  s.points.Draw();
   glPopMatrix();
   DisableBlend();
 }

@@ -1,13 +1,13 @@
 #pragma once
 #include <GL/gl.h>
 
+#include "app/render/point_batches.h"
 #include "app/render/vec3.h"
 
 // Particle rings around the main planet: tens of thousands of coloured points
-// in two bands, compiled once per scene into one display list and spun at draw
-// time. Not a scene object; one module with its state in one place.
+// in two bands, built once per scene and spun at draw time. Not a scene object; one module with its state in one place.
 struct ParticleRingsState {
-  GLuint list = 0;      // 0 while there is none
+  PointBatches points;  // exists only when the scene was set up with them
   bool active = false;  // this scene wears particle rings
   float band1Inner = 0.0f;
   float band1Outer = 0.0f;
@@ -26,17 +26,17 @@ struct ParticleRingsState {
   bool hugePoints = false;
 };
 
-// The list exists only when the scene was set up with particle rings on.
+// The point buffer exists only when the scene was set up with particle rings on.
 void CreateParticleRingsList();
 void DeleteParticleRingsList();
 // A new scene starts without particle rings until it builds them.
 void DeactivateParticleRings();
 
-// Chooses the bands, colours, spin and tilt and compiles `count` points per
+// Chooses the bands, colours, spin and tilt and builds `count` points per
 // size class around a planet of `planetRadius`: 1.3-pixel points; with
 // bigPoints also 2.3- and (count / 3) 3.3-pixel ones, and with hugePoints as
-// well (count / 200) 5-pixel ones. Without a list only the spin and the tilt
-// are chosen.
+// well (count / 200) 5-pixel ones. Without a point buffer only the spin and the
+// tilt are chosen.
 void BuildParticleRings(int count, float planetRadius, bool bigPoints, bool hugePoints);
 void DrawParticleRings();
 

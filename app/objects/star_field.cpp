@@ -11,8 +11,7 @@ StarFieldState g_stars;
 // `count` stars of `pointSize` pixels. Directions come from the unit cube about
 // its centre, so the sky is a little denser towards the cube's corners.
 void EmitStars(int count, float pointSize) {
-  glPointSize(pointSize);
-  glBegin(GL_POINTS);
+  g_stars.points.StartClass(pointSize);
   const float lowest = 0.1f * pointSize;
   const float span = 0.1f * pointSize;
   for (int i = 0; i < count; ++i) {
@@ -26,48 +25,41 @@ void EmitStars(int count, float pointSize) {
     color.y = RandomUniform(0.7f, 1.0f);
     color.z = RandomUniform(0.7f, 1.0f);
     color.Scale(RandomUniform(lowest, lowest + span));
-    glColor3f(color.x, color.y, color.z);
-    glVertex3f(position.x, position.y, position.z);
+    g_stars.points.Add(color.x, color.y, color.z, 1.0f, position.x, position.y, position.z);
   }
-  glEnd();
 }
 
 }  // namespace
 
 const StarFieldState& StarField() { return g_stars; }
 
-void CreateStarList() {
-  if (g_stars.list == 0) g_stars.list = glGenLists(1);
-}
+void CreateStarList() { g_stars.points.Create(); }
 
-void DeleteStarList() {
-  if (g_stars.list != 0) glDeleteLists(g_stars.list, 1);
-  g_stars.list = 0;
-}
+void DeleteStarList() { g_stars.points.Delete(); }
 
 void BuildStarField(int count, bool bigStars, bool hugeStars, float radius) {
   g_stars.radius = radius;
   g_stars.count = count;
   g_stars.bigStars = bigStars;
   g_stars.hugeStars = hugeStars;
-  if (g_stars.list == 0) return;
-  glNewList(g_stars.list, GL_COMPILE);
+  if (!g_stars.points.Exists()) return;
+  g_stars.points.Begin();
   EmitStars(count, 1.3f);
   if (bigStars) {
     EmitStars(count, 2.3f);
     EmitStars(count / 3, 3.3f);
     if (hugeStars) EmitStars(count / 200, 5.0f);
   }
-  glEndList();
+  g_stars.points.Finish();
 }
 
 void DrawStarField() {
-  if (g_stars.list == 0) return;
+  if (!g_stars.points.Exists()) return;
   EnableBlend();
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   glPushMatrix();
-  glCallList(g_stars.list);
+  g_stars.points.Draw();
   glPopMatrix();
   DisableBlend();
 }

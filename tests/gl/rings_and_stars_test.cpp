@@ -16,6 +16,7 @@
 #include "app/objects/planet_rings.h"
 #include "app/objects/smart_object_registry.h"
 #include "app/objects/star_field.h"
+#include "app/render/point_batches.h"
 #include "app/render/task_worker.h"
 #include "app/shell/frame_clock.h"
 #include "common/random_generator.h"
@@ -42,10 +43,10 @@ class RingsAndStarsTest : public ::testing::Test {
   GlTestContext context_{kView, kView};
 };
 
-// The points a display list holds, in world units, read back through feedback
+// The points a point buffer holds, in world units, read back through feedback
 // mode under an orthographic view of the cube [-extent, extent]³ (nothing of
 // interest is clipped).
-std::vector<Vec3> PointsInList(GLuint list, float extent, int capacity) {
+std::vector<Vec3> PointsIn(const PointBatches& batches, float extent, int capacity) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(-extent, extent, -extent, extent, -extent, extent);
@@ -54,7 +55,7 @@ std::vector<Vec3> PointsInList(GLuint list, float extent, int capacity) {
   std::vector<GLfloat> buffer(static_cast<size_t>(capacity) * 4 + 16);
   glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
   glRenderMode(GL_FEEDBACK);
-  glCallList(list);
+  batches.Draw();
   const int values = glRenderMode(GL_RENDER);
   EXPECT_GE(values, 0) << "feedback buffer overflow";
   std::vector<Vec3> points;
@@ -86,12 +87,12 @@ const ClassCase kClassCases[] = {
 
 TEST_F(RingsAndStarsTest, StarsPerSizeClassLieOnTheSphere) {
   CreateStarList();
-  ASSERT_NE(StarField().list, 0u);
+  ASSERT_TRUE(StarField().points.Exists());
   for (const ClassCase& c : kClassCases) {
     SCOPED_TRACE(testing::Message() << "count " << c.count << " big " << c.big << " huge " << c.huge);
     SeedRandom(17);
     BuildStarField(c.count, c.big, c.huge, 20000.0f);
-    const std::vector<Vec3> points = PointsInList(StarField().list, 20100.0f, 3000);
+    const std::vector<Vec3> points = PointsIn(StarField().points, 20100.0f, 3000);
     EXPECT_EQ(static_cast<int>(points.size()), c.expected);
     for (const Vec3& p : points) ASSERT_NEAR(p.Length(), 20000.0f, 200.0f);
   }
@@ -102,7 +103,7 @@ TEST_F(RingsAndStarsTest, StarsPerSizeClassLieOnTheSphere) {
 TEST_F(RingsAndStarsTest, ParticleRingsPerSizeClassLieInTheirBands) {
   CreateParticleRingsList();
   const ParticleRingsState& rings = ParticleRings();
-  ASSERT_NE(rings.list, 0u);
+  ASSERT_TRUE(rings.points.Exists());
   const float radius = 100.0f;
   for (const ClassCase& c : kClassCases) {
     SCOPED_TRACE(testing::Message() << "count " << c.count << " big " << c.big << " huge " << c.huge);
@@ -112,7 +113,7 @@ TEST_F(RingsAndStarsTest, ParticleRingsPerSizeClassLieInTheirBands) {
     EXPECT_TRUE(rings.active);
     EXPECT_GE(rings.band1Inner, 2.0f * radius);
     EXPECT_LE(rings.band2Outer, 5.25f * radius);
-    const std::vector<Vec3> points = PointsInList(rings.list, 6.0f * radius, 3000);
+    const std::vector<Vec3> points = PointsIn(rings.points, 6.0f * radius, 3000);
     EXPECT_EQ(static_cast<int>(points.size()), c.expected);
     for (const Vec3& p : points) {
       const float d = std::sqrt(p.x * p.x + p.z * p.z);
@@ -125,9 +126,9 @@ TEST_F(RingsAndStarsTest, ParticleRingsPerSizeClassLieInTheirBands) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-// Without lists (stars or particle rings off) building and drawing do nothing
-// with GL; the stars make no draws at all.
-TEST_F(RingsAndStarsTest, WithoutAListNothingIsBuiltOrDrawn) {
+// Without point buffers (stars or particle rings off) building and drawing do
+// nothing with GL; the stars make no draws at all.
+TEST_F(RingsAndStarsTest, WithoutAPointBufferNothingIsBuiltOrDrawn) {
   SeedRandom(5);
   const int firstDraw = RandomDraw();
   SeedRandom(5);
@@ -136,13 +137,49 @@ TEST_F(RingsAndStarsTest, WithoutAListNothingIsBuiltOrDrawn) {
   DrawStarField();
   BuildParticleRings(1000, 100.0f, true, true);
   DrawParticleRings();
-  EXPECT_EQ(StarField().list, 0u);
-  EXPECT_EQ(ParticleRings().list, 0u);
+  EXPECT_FALSE(StarField().points.Exists());
+  EXPECT_FALSE(ParticleRings().points.Exists());
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   CreateStarList();
   DeleteStarList();
   DeleteStarList();
-  EXPECT_EQ(StarField().list, 0u);
+  EXPECT_FALSE(StarField().points.Exists());
+}
+
+// Drawing the points leaves the GL state as giving them one by one would: the
+// last class's point size, the last point's colour (an empty set keeps the
+// colour it found), the vertex arrays off again.
+TEST_F(RingsAndStarsTest, PointBatchesLeaveTheStateOfTheirLastPoint) {
+  PointBatches batches;
+  batches.Create();
+  batches.Begin();
+  batches.StartClass(1.5f);
+  batches.Add(1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+  batches.StartClass(4.0f);
+  batches.Add(0.25f, 0.5f, 0.75f, 0.125f, 1.0f, 2.0f, 3.0f);
+  batches.Finish();
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  EXPECT_EQ(PointsIn(batches, 10.0f, 10).size(), 2u);
+  GLfloat color[4] = {}, size = 0.0f;
+  glGetFloatv(GL_CURRENT_COLOR, color);
+  glGetFloatv(GL_POINT_SIZE, &size);
+  EXPECT_EQ(size, 4.0f);
+  EXPECT_FLOAT_EQ(color[0], 0.25f);
+  EXPECT_FLOAT_EQ(color[3], 0.125f);
+  EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+  EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+
+  batches.Begin();
+  batches.StartClass(2.0f);
+  batches.Finish();
+  glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
+  EXPECT_TRUE(PointsIn(batches, 10.0f, 10).empty());
+  glGetFloatv(GL_CURRENT_COLOR, color);
+  glGetFloatv(GL_POINT_SIZE, &size);
+  EXPECT_EQ(size, 2.0f);
+  EXPECT_FLOAT_EQ(color[0], 0.5f);
+  batches.Delete();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 unsigned char* Pixel(CPlanetRings& rings, int row, int column) {

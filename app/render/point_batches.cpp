@@ -1,0 +1,66 @@
+#define GL_GLEXT_PROTOTYPES 1
+#include "app/render/point_batches.h"
+
+#include <GL/glext.h>
+
+#include <cstddef>
+
+void PointBatches::Create() {
+  if (buffer_ == 0) glGenBuffers(1, &buffer_);
+}
+
+void PointBatches::Delete() {
+  if (buffer_ != 0) glDeleteBuffers(1, &buffer_);
+  buffer_ = 0;
+  classes_.clear();
+  anyPoint_ = false;
+  std::vector<Vertex>().swap(collecting_);
+}
+
+void PointBatches::Begin() {
+  collecting_.clear();
+  classes_.clear();
+  anyPoint_ = false;
+}
+
+void PointBatches::StartClass(float pointSize) {
+  classes_.push_back(PointClass{pointSize, static_cast<GLint>(collecting_.size()), 0});
+}
+
+void PointBatches::Add(float red, float green, float blue, float alpha, float x, float y, float z) {
+  collecting_.push_back(Vertex{{red, green, blue, alpha}, {x, y, z}});
+  if (!classes_.empty()) classes_.back().count += 1;
+}
+
+void PointBatches::Finish() {
+  anyPoint_ = !collecting_.empty();
+  if (anyPoint_) {
+    for (int i = 0; i < 4; ++i) lastColor_[i] = collecting_.back().color[i];
+  }
+  if (buffer_ != 0) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(collecting_.size() * sizeof(Vertex)),
+                 collecting_.empty() ? nullptr : collecting_.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
+  // The points live in the buffer now; the copy here is not kept.
+  std::vector<Vertex>().swap(collecting_);
+}
+
+void PointBatches::Draw() const {
+  if (buffer_ == 0 || classes_.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glColorPointer(4, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, color)));
+  glVertexPointer(3, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, position)));
+  for (const PointClass& pointClass : classes_) {
+    glPointSize(pointClass.pointSize);
+    if (pointClass.count > 0) glDrawArrays(GL_POINTS, pointClass.first, pointClass.count);
+  }
+  glPopClientAttrib();
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  // Drawing from a colour array leaves the current colour undefined.
+  if (anyPoint_) glColor4fv(lastColor_);
+}

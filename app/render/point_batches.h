@@ -1,0 +1,47 @@
+#pragma once
+#include <GL/gl.h>
+
+#include <vector>
+
+// Coloured points in classes of one point size each, kept in one vertex
+// buffer and drawn class by class in the order they were added. Building one
+// is a copy into the buffer; compiling tens of thousands of points into a
+// display list instead costs the software renderer several milliseconds, right
+// in the frame that starts a new scene.
+class PointBatches {
+ public:
+  PointBatches() = default;
+  PointBatches(const PointBatches&) = delete;
+  PointBatches& operator=(const PointBatches&) = delete;
+
+  // The buffer lives from Create to Delete, on the thread with the context.
+  void Create();
+  void Delete();
+  bool Exists() const { return buffer_ != 0; }
+
+  // Collects a new set of points, replacing the old one at Finish.
+  void Begin();
+  void StartClass(float pointSize);
+  void Add(float red, float green, float blue, float alpha, float x, float y, float z);
+  void Finish();
+
+  // Draws every class. Afterwards the point size and the current colour are
+  // those of the last point, as if each point had been given one by one.
+  void Draw() const;
+
+ private:
+  struct Vertex {
+    GLfloat color[4];
+    GLfloat position[3];
+  };
+  struct PointClass {
+    GLfloat pointSize;
+    GLint first;
+    GLsizei count;
+  };
+  GLuint buffer_ = 0;
+  std::vector<Vertex> collecting_;
+  std::vector<PointClass> classes_;
+  GLfloat lastColor_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  bool anyPoint_ = false;
+};
