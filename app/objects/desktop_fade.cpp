@@ -36,7 +36,18 @@ void CDesktopFade::StartFade(float duration) {
 }
 
 void CDesktopFade::DrawOverlay() {
-  if (m_enabled && m_billboard != nullptr) m_billboard->DrawOverlay();
+  if (!m_enabled || m_billboard == nullptr) return;
+  // While the window keeps the size the picture was taken at, every pixel's
+  // centre falls on a texel's centre, where linear filtering gives the texel
+  // itself: nearest sampling then shows the same picture at a good part less
+  // of the software renderer's time, over the whole window every frame.
+  const bool texelPerPixel =
+      g_screen.drawingWidth == m_capture.m_screenWidth && g_screen.drawingHeight == m_capture.m_screenHeight;
+  const GLint filter = texelPerPixel ? GL_NEAREST : GL_LINEAR;
+  glBindTexture(GL_TEXTURE_2D, m_capture.m_texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  m_billboard->DrawOverlay();
 }
 
 void CDesktopFade::Update() {

@@ -10,10 +10,18 @@
 #include "app/shell/tracked_alloc.h"
 #include "platform/desktop_capture.h"
 
+namespace {
+
+// Where any size will do, a texture of exactly the window's size: a 1920 × 1080
+// picture then takes half the memory of a 2048 × 2048 texture.
+int TextureEdgeFor(int windowEdge, bool anySize) { return anySize ? windowEdge : NextPowerOfTwo(windowEdge); }
+
+}  // namespace
+
 CScreenCapture::CScreenCapture()
     : m_texture(0),
-      m_textureWidth(NextPowerOfTwo(g_screen.drawingWidth)),
-      m_textureHeight(NextPowerOfTwo(g_screen.drawingHeight)),
+      m_textureWidth(TextureEdgeFor(g_screen.drawingWidth, AnyTextureSizeAllowed())),
+      m_textureHeight(TextureEdgeFor(g_screen.drawingHeight, AnyTextureSizeAllowed())),
       m_screenWidth(g_screen.drawingWidth),
       m_screenHeight(g_screen.drawingHeight) {
   glGenTextures(1, &m_texture);
@@ -35,6 +43,15 @@ CScreenCapture::CScreenCapture()
                GL_UNSIGNED_BYTE, black);
   glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
   std::free(black);
+  // The first copy from the frame buffer makes the software renderer build
+  // its copy routine, which takes longer than a frame; it is done here, at
+  // start-up, rather than at the first change of scene. The copied pixel is
+  // made black again.
+  if (m_textureWidth > 0 && m_textureHeight > 0) {
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 1, 1);
+    const unsigned char blackPixel[4] = {0, 0, 0, 0};
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, blackPixel);
+  }
 }
 
 CScreenCapture::~CScreenCapture() { glDeleteTextures(1, &m_texture); }

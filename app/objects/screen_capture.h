@@ -19,8 +19,10 @@ class CScreenCapture {
   void CaptureScreen();
 
   GLuint m_texture;
-  int m_textureWidth;   // power of two holding the window width
-  int m_textureHeight;  // power of two holding the window height
+  // The window's size where the renderer takes textures of any size, else the
+  // powers of two holding it.
+  int m_textureWidth;
+  int m_textureHeight;
   // The window size the texture was made for; a later, larger window is
   // captured only over this area.
   int m_screenWidth;

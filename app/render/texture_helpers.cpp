@@ -2,6 +2,9 @@
 
 #include <GL/glu.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "app/settings/settings_catalogue.h"
 #include "platform/beep.h"
 #include "platform/gl_context.h"
@@ -12,6 +15,7 @@ struct TextureState {
   bool lowDetail = false;
   bool mipmapBeep = false;
   int maxTextureSize = 0;  // 0 until first asked
+  bool powersOfTwoOnly = false;
   int sizeCap = 0;
   int bound = 0;
   int resident = 0;
@@ -59,6 +63,16 @@ int MaxTextureSize() {
   if (g_textures.maxTextureSize == 0) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &g_textures.maxTextureSize);
   return g_textures.maxTextureSize;
 }
+
+bool AnyTextureSizeAllowed() {
+  if (g_textures.powersOfTwoOnly) return false;
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (version != nullptr && std::atof(version) >= 2.0) return true;
+  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  return extensions != nullptr && std::strstr(extensions, "GL_ARB_texture_non_power_of_two") != nullptr;
+}
+
+void LimitTextureSizesToPowersOfTwo(bool limit) { g_textures.powersOfTwoOnly = limit; }
 
 int TextureSizeCapFor(bool preview, bool lowDetail, int maxTextureSizePixels) {
   int cap = preview ? 256 : 0;  // 0: no limit yet

@@ -17,6 +17,11 @@ void BuildMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsizei he
 void UploadSquareTexture(GLenum format, int size, const unsigned char* pixels, bool mipmapped);
 
 int MaxTextureSize();
+// True when the renderer takes 2D textures of any size, not only powers of two
+// (OpenGL 2.0 and later, or its extension for them), unless limited below.
+bool AnyTextureSizeAllowed();
+// Keeps AnyTextureSizeAllowed false, as on a renderer without such textures.
+void LimitTextureSizesToPowersOfTwo(bool limit);
 // The texture edge limit: 256 in preview, 512 in low detail, MaxTextureSizePixels
 // when set; 0 for none. Computed once when the OpenGL state is set up.
 void ComputeTextureSizeCap(bool preview);

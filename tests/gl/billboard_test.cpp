@@ -28,6 +28,12 @@ struct RegistryCleanup {
   ~RegistryCleanup() { DeleteAll(); }
 };
 
+// Powers of two only while a test wants them, as on an old renderer.
+struct PowerOfTwoTextures {
+  explicit PowerOfTwoTextures(bool only) { LimitTextureSizesToPowersOfTwo(only); }
+  ~PowerOfTwoTextures() { LimitTextureSizesToPowersOfTwo(false); }
+};
+
 // A frame clock that has counted one frame: captures read the last frame drawn.
 void StartFrames() {
   g_frameClock = FrameClock();
@@ -198,6 +204,7 @@ TEST(ScreenCaptureTest, LastFrameRowsDoNotShearAndAFailedCaptureKeepsThePicture)
   StartFrames();
   DrawPattern(kGrownWidth, kGrownHeight, GL_BACK);
 
+  PowerOfTwoTextures textures(true);  // room beyond the picture, to stay black
   CScreenCapture capture;
   ASSERT_EQ(capture.m_textureWidth, 1024);
   ASSERT_EQ(capture.m_textureHeight, 64);
@@ -258,53 +265,61 @@ TEST(ScreenCaptureTest, LastFrameRowsDoNotShearAndAFailedCaptureKeepsThePicture)
 }
 
 TEST(DesktopFadeTest, CaptureCoversTheWindowExactly) {
-  // A 2048 × 1024 texture for 1280 × 1024 pixels.
   constexpr int kWidth = 1280, kHeight = 1024;
   GlTestContext context(kWidth, kHeight);
   if (!context.Ready()) GTEST_SKIP() << context.Problem();
-  RegistryCleanup cleanup;
-  SetDrawingSize(kWidth, kHeight);
-  StartFrames();
-  DrawPattern(kWidth, kHeight, GL_BACK);
+  ASSERT_TRUE(AnyTextureSizeAllowed());
+  const struct {
+    bool powersOfTwoOnly;
+    int textureWidth, textureHeight;
+    float billboardSize;
+  } cases[] = {{true, 2048, 1024, 1.6f}, {false, kWidth, kHeight, 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.powersOfTwoOnly ? "texture of powers of two" : "texture of the window's size");
+    PowerOfTwoTextures textures(c.powersOfTwoOnly);
+    RegistryCleanup cleanup;
+    SetDrawingSize(kWidth, kHeight);
+    StartFrames();
+    DrawPattern(kWidth, kHeight, GL_BACK);
 
-  CDesktopFade* fade = new CDesktopFade();
-  EXPECT_EQ(fade->m_kind, kKindDesktopFade);
-  EXPECT_EQ(fade->m_capture.m_textureWidth, 2048);
-  EXPECT_EQ(fade->m_capture.m_textureHeight, 1024);
-  CBillboard2d* billboard = fade->m_billboard;
-  ASSERT_NE(billboard, nullptr);
-  EXPECT_FLOAT_EQ(billboard->m_size, 1.6f);
-  EXPECT_STREQ(billboard->Name(), "Desktop Fade Billboard");
-  EXPECT_EQ(billboard->m_texture, fade->m_capture.m_texture);
-  // Only the fade draws its billboard.
-  EXPECT_FALSE(billboard->m_visible);
+    CDesktopFade* fade = new CDesktopFade();
+    EXPECT_EQ(fade->m_kind, kKindDesktopFade);
+    EXPECT_EQ(fade->m_capture.m_textureWidth, c.textureWidth);
+    EXPECT_EQ(fade->m_capture.m_textureHeight, c.textureHeight);
+    CBillboard2d* billboard = fade->m_billboard;
+    ASSERT_NE(billboard, nullptr);
+    EXPECT_FLOAT_EQ(billboard->m_size, c.billboardSize);
+    EXPECT_STREQ(billboard->Name(), "Desktop Fade Billboard");
+    EXPECT_EQ(billboard->m_texture, fade->m_capture.m_texture);
+    // Only the fade draws its billboard.
+    EXPECT_FALSE(billboard->m_visible);
 
-  // Drawn over a black window, the picture returns pixel for pixel: the
-  // quad's left and bottom edges lie on the window's.
-  context.Fill(0, 0, kWidth, kHeight, 0, 0, 0);
-  SetOverlayProjection();
-  fade->DrawOverlay();
-  const std::vector<unsigned char> shown = ReadWindow(kWidth, kHeight);
-  int wrong = 0;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      unsigned char expected[3];
-      PatternAt(x, y, expected);
-      const unsigned char* got = &shown[(static_cast<std::size_t>(y) * kWidth + x) * 3];
-      bool same = true;
-      for (int i = 0; i < 3; ++i) same = same && std::abs(got[i] - expected[i]) <= 2;
-      if (!same && ++wrong <= 3)
-        ADD_FAILURE() << "window pixel (" << x << ", " << y << ") shows " << int(got[0]) << "," << int(got[1]) << ","
-                      << int(got[2]);
+    // Drawn over a black window, the picture returns pixel for pixel: the
+    // quad's left and bottom edges lie on the window's, and each pixel shows
+    // its own texel, not a neighbour's.
+    context.Fill(0, 0, kWidth, kHeight, 0, 0, 0);
+    SetOverlayProjection();
+    fade->DrawOverlay();
+    const std::vector<unsigned char> shown = ReadWindow(kWidth, kHeight);
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        unsigned char expected[3];
+        PatternAt(x, y, expected);
+        const unsigned char* got = &shown[(static_cast<std::size_t>(y) * kWidth + x) * 3];
+        if (std::memcmp(got, expected, 3) != 0 && ++wrong <= 3)
+          ADD_FAILURE() << "window pixel (" << x << ", " << y << ") shows " << int(got[0]) << "," << int(got[1])
+                        << "," << int(got[2]);
+      }
     }
-  }
-  EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(wrong, 0);
 
-  // A fade that has ended draws nothing.
-  fade->SetEnabled(false);
-  context.Fill(0, 0, kWidth, kHeight, 0, 0, 0);
-  fade->DrawOverlay();
-  EXPECT_EQ(LitPixels(ReadWindow(kWidth, kHeight), kWidth, kHeight).count, 0);
+    // A fade that has ended draws nothing.
+    fade->SetEnabled(false);
+    context.Fill(0, 0, kWidth, kHeight, 0, 0, 0);
+    fade->DrawOverlay();
+    EXPECT_EQ(LitPixels(ReadWindow(kWidth, kHeight), kWidth, kHeight).count, 0);
+  }
 }
 
 TEST(DesktopFadeTest, AlphaFallsInRealTimeAndAZeroDurationEndsAtOnce) {
