@@ -3,7 +3,9 @@
 // render, in an offscreen OpenGL context on the current display. Prints the
 // median frames per second, the median and 99th-percentile frame time, the
 // worst frame within a second after each scene change, and the peak resident
-// memory.
+// memory; then, to show where the time goes, the median frame while the
+// crossfade runs against the median of the other frames, and the update's
+// share of each worst frame.
 //
 //   DISPLAY=:1 build/bin/scene_frames_bench [seconds]
 #include <GL/gl.h>
@@ -20,6 +22,7 @@
 #include "app/scene/scene.h"
 #include "app/settings/registry_key.h"
 #include "app/settings/settings_catalogue.h"
+#include "app/objects/desktop_fade.h"
 #include "app/shell/frame_clock.h"
 #include "app/shell/opengl_window.h"
 #include "app/shell/screen_metrics.h"
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
   SceneInit();
 
   std::vector<double> frameMs;
+  std::vector<double> fadingMs, otherMs;  // frames with and without the crossfade over them
   std::vector<double> worstAfterChange;
   std::vector<double> worstUpdateAfterChange;  // the update's share of that frame
   int lastScene = g_scene.sceneNumber;
@@ -75,6 +79,8 @@ int main(int argc, char** argv) {
     const double ms = std::chrono::duration<double, std::milli>(now - frameStart).count();
     const double t = std::chrono::duration<double>(now - start).count();
     frameMs.push_back(ms);
+    const bool fading = g_slots.desktopFade != nullptr && g_slots.desktopFade->m_enabled;
+    (fading ? fadingMs : otherMs).push_back(ms);
     if (g_scene.sceneNumber != lastScene) {
       lastScene = g_scene.sceneNumber;
       changeAt = t;
@@ -99,6 +105,13 @@ int main(int argc, char** argv) {
     std::printf(" %.2f ms (%.2f x; update %.2f ms)", worstAfterChange[i], worstAfterChange[i] / median,
                 worstUpdateAfterChange[i]);
   std::printf("\npeak resident memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+  if (!fadingMs.empty() && !otherMs.empty()) {
+    const double fadingMedian = Percentile(fadingMs, 0.5), otherMedian = Percentile(otherMs, 0.5);
+    std::printf("crossfade frames: %zu, median %.2f ms; other frames: %zu, median %.2f ms, 99th percentile %.2f ms "
+                "(%.2f x their median)\n",
+                fadingMs.size(), fadingMedian, otherMs.size(), otherMedian, Percentile(otherMs, 0.99),
+                Percentile(otherMs, 0.99) / otherMedian);
+  }
   SceneShutdown();
   return 0;
 }
