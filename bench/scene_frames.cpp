@@ -4,8 +4,11 @@
 // median frames per second, the median and 99th-percentile frame time, the
 // worst frame within a second after each scene change, and the peak resident
 // memory; then, to show where the time goes, the median frame while the
-// crossfade runs against the median of the other frames, and the update's
-// share of each worst frame.
+// crossfade runs against the median of the other frames, the update's share
+// of each worst frame, and, as a yardstick for the machine itself, the same
+// figures for a fixed workload that draws exactly the same every frame (on a
+// shared machine its own 99th percentile shows how much of the spread is not
+// the scene's).
 //
 //   DISPLAY=:1 build/bin/scene_frames_bench [seconds]
 #include <GL/gl.h>
@@ -38,6 +41,43 @@ double Percentile(std::vector<double> values, double p) {
   std::sort(values.begin(), values.end());
   const size_t index = static_cast<size_t>(p * static_cast<double>(values.size() - 1));
   return values[index];
+}
+
+// Clears and lays two blended quads over the whole window, every frame the
+// same, for `seconds`; answers the frame times.
+std::vector<double> FixedWorkloadFrames(double seconds) {
+  glViewport(0, 0, kWidth, kHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  std::vector<double> frames;
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    const auto frameStart = std::chrono::steady_clock::now();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (int pass = 0; pass < 2; ++pass) {
+      glColor4f(0.5f, 0.25f, 0.125f, 0.5f);
+      glBegin(GL_QUADS);
+      glVertex2f(0.0f, 0.0f);
+      glVertex2f(1.0f, 0.0f);
+      glVertex2f(1.0f, 1.0f);
+      glVertex2f(0.0f, 1.0f);
+      glEnd();
+    }
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    frames.push_back(std::chrono::duration<double, std::milli>(now - frameStart).count());
+    if (std::chrono::duration<double>(now - start).count() >= seconds) break;
+  }
+  glDisable(GL_BLEND);
+  return frames;
 }
 
 }  // namespace
@@ -113,5 +153,11 @@ int main(int argc, char** argv) {
                 Percentile(otherMs, 0.99) / otherMedian);
   }
   SceneShutdown();
+
+  const std::vector<double> fixed = FixedWorkloadFrames(10.0);
+  const double fixedMedian = Percentile(fixed, 0.5);
+  std::printf("fixed workload (the machine's own spread): %zu frames in 10 s, median %.2f ms, 99th percentile %.2f ms "
+              "(%.2f x median)\n",
+              fixed.size(), fixedMedian, Percentile(fixed, 0.99), Percentile(fixed, 0.99) / fixedMedian);
   return 0;
 }
