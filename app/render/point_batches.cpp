@@ -4,14 +4,24 @@
 #include <GL/glext.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 
-void PointBatches::Create() {
-  if (buffer_ == 0) glGenBuffers(1, &buffer_);
+bool PointBatches::BufferObjectsAvailable() {
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return version != nullptr && std::atof(version) >= 1.5;
+}
+
+void PointBatches::Create(bool bufferObject) {
+  if (exists_) return;
+  exists_ = true;
+  if (bufferObject) glGenBuffers(1, &buffer_);
 }
 
 void PointBatches::Delete() {
   if (buffer_ != 0) glDeleteBuffers(1, &buffer_);
   buffer_ = 0;
+  exists_ = false;
   classes_.clear();
   anyPoint_ = false;
   std::vector<Vertex>().swap(collecting_);
@@ -37,30 +47,35 @@ void PointBatches::Finish() {
   if (anyPoint_) {
     for (int i = 0; i < 4; ++i) lastColor_[i] = collecting_.back().color[i];
   }
-  if (buffer_ != 0) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(collecting_.size() * sizeof(Vertex)),
-                 collecting_.empty() ? nullptr : collecting_.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-  }
+  if (buffer_ == 0) return;  // drawn from collecting_
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(collecting_.size() * sizeof(Vertex)),
+               collecting_.empty() ? nullptr : collecting_.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
   // The points live in the buffer now; the copy here is not kept.
   std::vector<Vertex>().swap(collecting_);
 }
 
 void PointBatches::Draw() const {
-  if (buffer_ == 0 || classes_.empty()) return;
-  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  if (!exists_ || classes_.empty()) return;
+  // Offsets into the bound buffer, or addresses in memory.
+  std::uintptr_t base = 0;
+  if (buffer_ != 0) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  } else {
+    base = reinterpret_cast<std::uintptr_t>(collecting_.data());
+  }
   glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
   glEnableClientState(GL_COLOR_ARRAY);
   glEnableClientState(GL_VERTEX_ARRAY);
-  glColorPointer(4, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, color)));
-  glVertexPointer(3, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, position)));
+  glColorPointer(4, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
+  glVertexPointer(3, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(base + offsetof(Vertex, position)));
   for (const PointClass& pointClass : classes_) {
     glPointSize(pointClass.pointSize);
     if (pointClass.count > 0) glDrawArrays(GL_POINTS, pointClass.first, pointClass.count);
   }
   glPopClientAttrib();
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  if (buffer_ != 0) glBindBuffer(GL_ARRAY_BUFFER, 0);
   // Drawing from a colour array leaves the current colour undefined.
   if (anyPoint_) glColor4fv(lastColor_);
 }

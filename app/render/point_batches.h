@@ -14,10 +14,14 @@ class PointBatches {
   PointBatches(const PointBatches&) = delete;
   PointBatches& operator=(const PointBatches&) = delete;
 
-  // The buffer lives from Create to Delete, on the thread with the context.
-  void Create();
+  // The points live from Create to Delete, on the thread with the context: in
+  // a buffer object where the renderer has them (OpenGL 1.5 and later), else
+  // in this object's memory, drawn from there.
+  void Create(bool bufferObject = BufferObjectsAvailable());
   void Delete();
-  bool Exists() const { return buffer_ != 0; }
+  bool Exists() const { return exists_; }
+
+  static bool BufferObjectsAvailable();
 
   // Collects a new set of points, replacing the old one at Finish.
   void Begin();
@@ -39,7 +43,8 @@ class PointBatches {
     GLint first;
     GLsizei count;
   };
-  GLuint buffer_ = 0;
+  bool exists_ = false;
+  GLuint buffer_ = 0;  // 0: the points stay in collecting_
   std::vector<Vertex> collecting_;
   std::vector<PointClass> classes_;
   GLfloat lastColor_[4] = {1.0f, 1.0f, 1.0f, 1.0f};

@@ -148,38 +148,49 @@ TEST_F(RingsAndStarsTest, WithoutAPointBufferNothingIsBuiltOrDrawn) {
 
 // Drawing the points leaves the GL state as giving them one by one would: the
 // last class's point size, the last point's colour (an empty set keeps the
-// colour it found), the vertex arrays off again.
-TEST_F(RingsAndStarsTest, PointBatchesLeaveTheStateOfTheirLastPoint) {
-  PointBatches batches;
-  batches.Create();
-  batches.Begin();
-  batches.StartClass(1.5f);
-  batches.Add(1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
-  batches.StartClass(4.0f);
-  batches.Add(0.25f, 0.5f, 0.75f, 0.125f, 1.0f, 2.0f, 3.0f);
-  batches.Finish();
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  EXPECT_EQ(PointsIn(batches, 10.0f, 10).size(), 2u);
-  GLfloat color[4] = {}, size = 0.0f;
-  glGetFloatv(GL_CURRENT_COLOR, color);
-  glGetFloatv(GL_POINT_SIZE, &size);
-  EXPECT_EQ(size, 4.0f);
-  EXPECT_FLOAT_EQ(color[0], 0.25f);
-  EXPECT_FLOAT_EQ(color[3], 0.125f);
-  EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
-  EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+// colour it found), the vertex arrays off again. The same from a buffer object
+// and, for renderers without them, from memory.
+TEST_F(RingsAndStarsTest, PointBatchesDrawTheirPointsAndLeaveTheStateOfTheLast) {
+  ASSERT_TRUE(PointBatches::BufferObjectsAvailable());
+  for (const bool bufferObject : {true, false}) {
+    SCOPED_TRACE(bufferObject ? "buffer object" : "memory");
+    PointBatches batches;
+    batches.Create(bufferObject);
+    ASSERT_TRUE(batches.Exists());
+    batches.Begin();
+    batches.StartClass(1.5f);
+    batches.Add(1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+    batches.StartClass(4.0f);
+    batches.Add(0.25f, 0.5f, 0.75f, 0.125f, 1.0f, 2.0f, 3.0f);
+    batches.Finish();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    const std::vector<Vec3> points = PointsIn(batches, 10.0f, 10);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_NEAR(points[1].x, 1.0f, 0.2f);
+    EXPECT_NEAR(points[1].y, 2.0f, 0.2f);
+    EXPECT_NEAR(points[1].z, 3.0f, 0.2f);
+    GLfloat color[4] = {}, size = 0.0f;
+    glGetFloatv(GL_CURRENT_COLOR, color);
+    glGetFloatv(GL_POINT_SIZE, &size);
+    EXPECT_EQ(size, 4.0f);
+    EXPECT_FLOAT_EQ(color[0], 0.25f);
+    EXPECT_FLOAT_EQ(color[3], 0.125f);
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
 
-  batches.Begin();
-  batches.StartClass(2.0f);
-  batches.Finish();
-  glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
-  EXPECT_TRUE(PointsIn(batches, 10.0f, 10).empty());
-  glGetFloatv(GL_CURRENT_COLOR, color);
-  glGetFloatv(GL_POINT_SIZE, &size);
-  EXPECT_EQ(size, 2.0f);
-  EXPECT_FLOAT_EQ(color[0], 0.5f);
-  batches.Delete();
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    batches.Begin();
+    batches.StartClass(2.0f);
+    batches.Finish();
+    glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
+    EXPECT_TRUE(PointsIn(batches, 10.0f, 10).empty());
+    glGetFloatv(GL_CURRENT_COLOR, color);
+    glGetFloatv(GL_POINT_SIZE, &size);
+    EXPECT_EQ(size, 2.0f);
+    EXPECT_FLOAT_EQ(color[0], 0.5f);
+    batches.Delete();
+    EXPECT_FALSE(batches.Exists());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
 }
 
 unsigned char* Pixel(CPlanetRings& rings, int row, int column) {
