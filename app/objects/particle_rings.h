@@ -5,7 +5,8 @@
 #include "app/render/vec3.h"
 
 // Particle rings around the main planet: tens of thousands of coloured points
-// in two bands, built once per scene and spun at draw time. Not a scene object; one module with its state in one place.
+// in two bands, built once per scene and spun at draw time. Not a scene object;
+// one module with its state in one place.
 struct ParticleRingsState {
   PointBatches points;  // exists only when the scene was set up with them
   bool active = false;  // this scene wears particle rings

@@ -5,12 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
-bool PointBatches::BufferObjectsAvailable() {
-  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  return version != nullptr && std::atof(version) >= 1.5;
-}
+#include "app/render/gl_version.h"
+
+bool PointBatches::BufferObjectsAvailable() { return GlVersionAtLeast(1.5); }
 
 void PointBatches::Create(bool bufferObject) {
   if (exists_) return;

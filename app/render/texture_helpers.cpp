@@ -2,9 +2,9 @@
 
 #include <GL/glu.h>
 
-#include <cstdlib>
 #include <cstring>
 
+#include "app/render/gl_version.h"
 #include "app/settings/settings_catalogue.h"
 #include "platform/beep.h"
 #include "platform/gl_context.h"
@@ -66,8 +66,7 @@ int MaxTextureSize() {
 
 bool AnyTextureSizeAllowed() {
   if (g_textures.powersOfTwoOnly) return false;
-  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  if (version != nullptr && std::atof(version) >= 2.0) return true;
+  if (GlVersionAtLeast(2.0)) return true;
   const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
   return extensions != nullptr && std::strstr(extensions, "GL_ARB_texture_non_power_of_two") != nullptr;
 }

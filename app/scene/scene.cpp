@@ -26,6 +26,7 @@
 #include "app/objects/smart_object.h"
 #include "app/objects/smart_object_registry.h"
 #include "app/render/camera.h"
+#include "app/render/gl_version.h"
 #include "app/render/render_switches.h"
 #include "app/render/task_worker.h"
 #include "app/render/texture_helpers.h"
@@ -120,8 +121,7 @@ bool SceneInit() {
   glEnable(GL_NORMALIZE);
   SetMipmapBeep(BeepOnMipmaps.Get() == 1);
   glEnable(GL_COLOR_MATERIAL);
-  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  if (version != nullptr && std::atof(version) >= 1.2) {
+  if (GlVersionAtLeast(1.2)) {
     glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
     glGetError();
   }
