@@ -5,15 +5,17 @@
 // worst frame within a second after each scene change, and the peak resident
 // memory; then, to show where the time goes, the median frame while the
 // crossfade runs against the median of the other frames, the update's share
-// of each worst frame, and, as a yardstick for the machine itself, the same
-// figures for a fixed workload that draws exactly the same every frame (on a
-// shared machine its own 99th percentile shows how much of the spread is not
-// the scene's).
+// of each worst frame, the frames in CPU time, and, as a yardstick for the
+// machine itself, the same figures for a fixed workload that draws exactly the
+// same every frame (on a shared machine its own 99th percentile shows how much
+// of the spread is not the scene's).
 //
 //   DISPLAY=:1 build/bin/scene_frames_bench [seconds]
 #include <GL/gl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -43,9 +45,26 @@ double Percentile(std::vector<double> values, double p) {
   return values[index];
 }
 
+// CPU time of the whole process (every thread: the renderer's, the texture
+// worker's, this one), in milliseconds. Unlike the clock on the wall it does
+// not run on while another guest of a shared machine has the processor.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
+
+// One line: the median and 99th percentile of a set of frame figures.
+void PrintSpread(const char* what, const std::vector<double>& values) {
+  const double median = Percentile(values, 0.5);
+  std::printf("%s: median %.2f ms, 99th percentile %.2f ms (%.2f x median)\n", what, median, Percentile(values, 0.99),
+              Percentile(values, 0.99) / median);
+}
+
 // Clears and lays two blended quads over the whole window, every frame the
-// same, for `seconds`; answers the frame times.
-std::vector<double> FixedWorkloadFrames(double seconds) {
+// same, for `seconds`; answers the frame times on the wall clock and in CPU
+// time.
+void FixedWorkloadFrames(double seconds, std::vector<double>* wallMs, std::vector<double>* cpuMs) {
   glViewport(0, 0, kWidth, kHeight);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -57,10 +76,10 @@ std::vector<double> FixedWorkloadFrames(double seconds) {
   glDisable(GL_TEXTURE_2D);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  std::vector<double> frames;
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     const auto frameStart = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuMs();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (int pass = 0; pass < 2; ++pass) {
       glColor4f(0.5f, 0.25f, 0.125f, 0.5f);
@@ -73,11 +92,11 @@ std::vector<double> FixedWorkloadFrames(double seconds) {
     }
     glFinish();
     const auto now = std::chrono::steady_clock::now();
-    frames.push_back(std::chrono::duration<double, std::milli>(now - frameStart).count());
+    wallMs->push_back(std::chrono::duration<double, std::milli>(now - frameStart).count());
+    cpuMs->push_back(ProcessCpuMs() - cpuStart);
     if (std::chrono::duration<double>(now - start).count() >= seconds) break;
   }
   glDisable(GL_BLEND);
-  return frames;
 }
 
 }  // namespace
@@ -100,6 +119,7 @@ int main(int argc, char** argv) {
   SceneInit();
 
   std::vector<double> frameMs;
+  std::vector<double> frameCpuMs;
   std::vector<double> fadingMs, otherMs;  // frames with and without the crossfade over them
   std::vector<double> worstAfterChange;
   std::vector<double> worstUpdateAfterChange;  // the update's share of that frame
@@ -108,6 +128,7 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     const auto frameStart = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuMs();
     g_frameClock.Advance();
     UpdateFrame();
     glFinish();
@@ -119,6 +140,7 @@ int main(int argc, char** argv) {
     const double ms = std::chrono::duration<double, std::milli>(now - frameStart).count();
     const double t = std::chrono::duration<double>(now - start).count();
     frameMs.push_back(ms);
+    frameCpuMs.push_back(ProcessCpuMs() - cpuStart);
     const bool fading = g_slots.desktopFade != nullptr && g_slots.desktopFade->m_enabled;
     (fading ? fadingMs : otherMs).push_back(ms);
     if (g_scene.sceneNumber != lastScene) {
@@ -154,10 +176,11 @@ int main(int argc, char** argv) {
   }
   SceneShutdown();
 
-  const std::vector<double> fixed = FixedWorkloadFrames(10.0);
-  const double fixedMedian = Percentile(fixed, 0.5);
-  std::printf("fixed workload (the machine's own spread): %zu frames in 10 s, median %.2f ms, 99th percentile %.2f ms "
-              "(%.2f x median)\n",
-              fixed.size(), fixedMedian, Percentile(fixed, 0.99), Percentile(fixed, 0.99) / fixedMedian);
+  PrintSpread("scene frames in CPU time of all threads", frameCpuMs);
+  std::vector<double> fixedMs, fixedCpuMs;
+  FixedWorkloadFrames(10.0, &fixedMs, &fixedCpuMs);
+  std::printf("fixed workload, the same every frame, 10 s (%zu frames):\n", fixedMs.size());
+  PrintSpread("  on the wall clock (the machine's own spread)", fixedMs);
+  PrintSpread("  in CPU time of all threads", fixedCpuMs);
   return 0;
 }
