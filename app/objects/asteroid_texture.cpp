@@ -33,11 +33,7 @@ void CAsteroidTexture::Init() {
 
 void CAsteroidTexture::Update() {
   QueueBackgroundJob(&m_job);
-  if (m_job.NeedsUpload()) {
-    BindTextureCounted(m_texture);
-    UploadSquareTexture(GL_LUMINANCE, m_size, m_pixels, false);
-    m_job.MarkUploaded();
-  }
+  UploadGeneratedTexture(m_job, m_texture, GL_LUMINANCE, m_size, m_pixels, false);
 }
 
 void CAsteroidTexture::RunBackgroundTask() {

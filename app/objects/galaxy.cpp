@@ -75,11 +75,7 @@ void CGalaxy::Init() {
 
 void CGalaxy::Update() {
   QueueBackgroundJob(&m_job);
-  if (m_job.NeedsUpload()) {
-    BindTextureCounted(m_texture);
-    UploadSquareTexture(GL_RGB, m_textureSize, m_pixels, true);
-    m_job.MarkUploaded();
-  }
+  UploadGeneratedTexture(m_job, m_texture, GL_RGB, m_textureSize, m_pixels, true);
 }
 
 void CGalaxy::RunBackgroundTask() {

@@ -76,12 +76,8 @@ void CPlanetRings::Init() {
 
 void CPlanetRings::Update() {
   QueueBackgroundJob(&m_job);
-  if (m_job.NeedsUpload()) {
-    BindTextureCounted(m_texture);
-    UploadSquareTexture(GL_RGBA, m_size, m_pixels, true);
-    if (m_description[0] != '\0') SetName(m_description);
-    m_job.MarkUploaded();
-  }
+  if (UploadGeneratedTexture(m_job, m_texture, GL_RGBA, m_size, m_pixels, true) && m_description[0] != '\0')
+    SetName(m_description);
 }
 
 void CPlanetRings::RunBackgroundTask() {

@@ -39,11 +39,7 @@ bool CSphereBody::StopRequested() { return g_taskWorker.StopRequested(); }
 void CSphereBody::Update() {
   CTexturedSphere::Update();
   QueueBackgroundJob(&m_job);
-  if (m_job.NeedsUpload()) {
-    BindTextureCounted(m_texture);
-    UploadSquareTexture(m_components == 1 ? GL_ALPHA : GL_RGB, m_size, m_pixels, false);
-    m_job.MarkUploaded();
-  }
+  UploadGeneratedTexture(m_job, m_texture, m_components == 1 ? GL_ALPHA : GL_RGB, m_size, m_pixels, false);
 }
 
 void CSphereBody::RunBackgroundTask() {

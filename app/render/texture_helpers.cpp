@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/render/background_job.h"
 #include "app/render/gl_version.h"
 #include "app/settings/settings_catalogue.h"
 #include "platform/beep.h"
@@ -57,6 +58,15 @@ void UploadSquareTexture(GLenum format, int size, const unsigned char* pixels, b
     glTexImage2D(GL_TEXTURE_2D, 0, TextureFormatFor(format), size, size, 0, format, GL_UNSIGNED_BYTE, pixels);
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
+bool UploadGeneratedTexture(CBackgroundJob& job, GLuint texture, GLenum format, int size,
+                            const unsigned char* pixels, bool mipmapped) {
+  if (!job.NeedsUpload()) return false;
+  BindTextureCounted(texture);
+  UploadSquareTexture(format, size, pixels, mipmapped);
+  job.MarkUploaded();
+  return true;
 }
 
 int MaxTextureSize() {

@@ -1,6 +1,8 @@
 #pragma once
 #include <GL/gl.h>
 
+class CBackgroundJob;
+
 // Texture formats, sizes, mipmaps and counted binding.
 
 // The low-detail flag (the LowDetail setting at start-up) picks smaller
@@ -15,6 +17,11 @@ void BuildMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsizei he
 // Uploads a square of tightly packed bytes into the bound 2D texture with linear
 // filtering: one level, or the whole mipmap chain (trilinear minification).
 void UploadSquareTexture(GLenum format, int size, const unsigned char* pixels, bool mipmapped);
+// When the worker has finished the job's pixels: binds the texture (counted),
+// uploads them as UploadSquareTexture does and hands the job back. True when
+// it uploaded.
+bool UploadGeneratedTexture(CBackgroundJob& job, GLuint texture, GLenum format, int size,
+                            const unsigned char* pixels, bool mipmapped);
 
 int MaxTextureSize();
 // True when the renderer takes 2D textures of any size, not only powers of two
