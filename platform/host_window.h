@@ -25,6 +25,9 @@ HostWindow* CreateHostWindow(HostWindow* parent, const WindowRect& rect, WindowP
 WindowRect ClientRect(HostWindow* window);
 // Asks for a WM_PAINT as soon as pending input is handled.
 void InvalidateWindow(HostWindow* window);
+// Milliseconds in which the window could not be seen (unmapped or fully
+// obscured, so that it was not painted) since the last call or its creation.
+std::uint32_t TakeUnseenMilliseconds(HostWindow* window);
 void PostCloseMessage(HostWindow* window);
 void PostQuitMessage(int exitCode);
 // The window in front: the main window while the saver runs.

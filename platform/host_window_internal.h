@@ -3,6 +3,8 @@
 // Platform code only.
 #include <X11/Xlib.h>
 
+#include <cstdint>
+
 #include "platform/host_window.h"
 
 namespace platform {
@@ -21,6 +23,12 @@ struct HostWindow {
   bool invalidated = false;
   bool mapped = false;
   bool obscured = false;
+  // Time in which the window could not be seen (unmapped, inside an unmapped
+  // main window, or fully obscured): since when, and how much since it was
+  // last asked for.
+  bool unseen = true;
+  std::uint32_t unseenSince = 0;
+  std::uint32_t unseenMs = 0;
   bool gone = false;         // the X window no longer exists
   bool cursorHidden = false;
   // A window inside another client's window can be destroyed by that client at

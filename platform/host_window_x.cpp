@@ -31,6 +31,7 @@ bool CreateXWindow(HostWindow* window) {
 void SetCursorHidden(HostWindow* window, bool hidden) {
   Display* d = SharedDisplay();
   window->cursorHidden = hidden;
+  if (d == nullptr) return;
   if (!hidden) {
     XUndefineCursor(d, window->xid);
     return;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/host_window_internal.h"
 #include "platform/window_messages.h"
 #include "platform/x_display.h"
@@ -62,9 +63,22 @@ bool EndsOnInput() {
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }  // windows may vanish under us at any time
 
+void DestroyAllWindows();
+
+// The display server went away (or dropped us). Xlib ends the process when this
+// handler returns, so it does not return: the program's shutdown runs as when
+// its windows are destroyed, with every call to the display left out, and the
+// saver ends as it would on input.
 int XConnectionLost(Display*) {
+  static bool lost = false;
+  if (lost) _exit(g_host.exitCode);  // the shutdown itself hit the dead connection
+  lost = true;
   std::fprintf(stderr, "%s: lost the connection to the display\n", program_invocation_short_name);
-  _exit(1);
+  ForgetLostDisplay();
+  g_host.display = nullptr;
+  DestroyAllWindows();
+  std::fflush(nullptr);
+  _exit(g_host.exitCode);
 }
 
 void OnTerminate(int) {
@@ -154,6 +168,7 @@ bool CreateMainWindow() {
   Display* d = g_host.display;
   const int screen = DefaultScreen(d);
   auto main = std::make_unique<HostWindow>();
+  main->unseenSince = MillisecondClock();
   main->proc = ScreenSaverProc;
   main->visual = DefaultVisual(d, screen);
   main->depth = DefaultDepth(d, screen);
@@ -251,10 +266,11 @@ void DestroyAllWindows() {
   for (auto it = g_host.windows.rbegin(); it != g_host.windows.rend(); ++it) {
     HostWindow* w = it->get();
     FreeOffscreenPixmap(w);
+    if (g_host.display == nullptr) continue;
     if (!w->gone && w->xid != 0) XDestroyWindow(g_host.display, w->xid);
     if (w->colormap != 0) XFreeColormap(g_host.display, w->colormap);
   }
-  XFlush(g_host.display);
+  if (g_host.display != nullptr) XFlush(g_host.display);
   g_host.windows.clear();
   g_host.main = nullptr;
   g_host.quit = true;  // without windows there is nothing left to run
@@ -350,11 +366,31 @@ void DeliverPosted() {
   }
 }
 
+bool CanBeSeen(const HostWindow& w) {
+  return g_host.main != nullptr && g_host.main->mapped && w.mapped && !w.obscured && !w.gone;
+}
+
+// Follows each window's visibility after the events of one pass, so that the
+// time in which it could not be painted can be left out of frame-rate figures.
+void TrackVisibility() {
+  const std::uint32_t now = MillisecondClock();
+  for (auto& w : g_host.windows) {
+    const bool unseen = !CanBeSeen(*w);
+    if (unseen == w->unseen) continue;
+    w->unseen = unseen;
+    if (unseen) {
+      w->unseenSince = now;
+    } else {
+      w->unseenMs += now - w->unseenSince;
+    }
+  }
+}
+
 // The drawing window wants a frame and can be seen.
 HostWindow* WindowToPaint() {
   if (g_host.main == nullptr || !g_host.main->mapped) return nullptr;
   for (auto& w : g_host.windows) {
-    if (w.get() != g_host.main && w->invalidated && w->mapped && !w->obscured && !w->gone) return w.get();
+    if (w.get() != g_host.main && w->invalidated && CanBeSeen(*w)) return w.get();
   }
   return nullptr;
 }
@@ -383,6 +419,7 @@ int MessageLoop() {
       DeliverPosted();
     }
     if (g_host.quit) break;
+    TrackVisibility();
     if (HostWindow* w = WindowToPaint()) {
       w->invalidated = false;
       Send(w, WM_PAINT);
@@ -422,6 +459,7 @@ int RunSaver() {
 HostWindow* CreateHostWindow(HostWindow* parent, const WindowRect& rect, WindowProc proc, const char* title) {
   Display* d = g_host.display;
   auto window = std::make_unique<HostWindow>();
+  window->unseenSince = MillisecondClock();
   window->parent = parent;
   window->proc = proc;
   window->rect = rect;
@@ -449,6 +487,19 @@ HostWindow* CreateHostWindow(HostWindow* parent, const WindowRect& rect, WindowP
 }
 
 WindowRect ClientRect(HostWindow* window) { return {0, 0, window->rect.width, window->rect.height}; }
+
+std::uint32_t TakeUnseenMilliseconds(HostWindow* window) {
+  if (window == nullptr) return 0;
+  std::uint32_t ms = window->unseenMs;
+  window->unseenMs = 0;
+  if (window->unseen) {
+    // Still unseen (a paint sent by hand): count up to now and go on from here.
+    const std::uint32_t now = MillisecondClock();
+    ms += now - window->unseenSince;
+    window->unseenSince = now;
+  }
+  return ms;
+}
 
 void InvalidateWindow(HostWindow* window) {
   if (window != nullptr) window->invalidated = true;

@@ -21,4 +21,9 @@ void CloseSharedDisplay() {
   g_tried = false;
 }
 
+void ForgetLostDisplay() {
+  g_display = nullptr;
+  g_tried = true;
+}
+
 }  // namespace platform

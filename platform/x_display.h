@@ -7,5 +7,8 @@ namespace platform {
 // no display. Platform code only.
 Display* SharedDisplay();
 void CloseSharedDisplay();
+// The connection broke (the server went away): from now on SharedDisplay()
+// answers null, so that nothing talks to the dead connection again.
+void ForgetLostDisplay();
 
 }  // namespace platform

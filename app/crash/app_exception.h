@@ -14,3 +14,8 @@ enum AppException : std::uint32_t {
 // has been reported. Should it ever return, the caller carries on as if the
 // failed operation had answered nothing.
 void RaiseAppException(AppException code, int argumentCount, const std::int64_t* arguments);
+
+// Work that must be undone however the process ends (the display's power
+// saving): run by RaiseAppException before the process ends, when the failure
+// is raised on the thread that set it. Null removes it.
+void SetFailureCleanup(void (*cleanup)());

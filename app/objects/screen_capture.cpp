@@ -90,9 +90,9 @@ void CScreenCapture::CaptureDesktop(int width, int height) {
   TrackedFree(screen);
 }
 
-// The last frame, bottom row first like the texture. After a swap the software
-// renderer keeps it in the back buffer, while its front buffer is the window,
-// which it does not read back; a single-buffered window has only the front.
+// The last frame, bottom row first like the texture. The frame loop shows a
+// frame only after the next update, so the last frame drawn is still in the
+// back buffer here; a single-buffered window has only the front.
 void CScreenCapture::CopyLastFrame(int width, int height) {
   GLint readBuffer = GL_BACK;
   glGetIntegerv(GL_READ_BUFFER, &readBuffer);

@@ -207,11 +207,12 @@ void GenerateScene() {
   const bool hugePoints = std::strstr(OpenGLVendor.Get(), "Intel") == nullptr;
 
   // 17-18. Rings: one scene in five, and always in the first scene of the first
-  // runs; particle rings one time in three where they exist.
+  // runs; particle rings one time in three where they exist. The ring draw is made
+  // in every scene that is not an asteroid scene, whichever ring styles exist, so
+  // the camera draws that follow do not depend on the ring settings.
   if (slots.rings != nullptr) slots.rings->SetEnabled(false);
   DeactivateParticleRings();
-  const bool anyRings = slots.rings != nullptr || slots.particleRings;
-  if (anyRings && !s.asteroidScene && (Draw() % 5 == 0 || (s.sceneNumber == 1 && UCS.Get() <= 5))) {
+  if (!s.asteroidScene && (Draw() % 5 == 0 || (s.sceneNumber == 1 && UCS.Get() <= 5))) {
     if (ShowPlanetaryRingsParticles.Get() == 1 && Draw() % 3 == 0) {
       const int most = LowDetail.Get() == 1 ? 12500 : 25000;
       BuildParticleRings(RandomInt(most / 3, most), s.firstPlanetRadius, bigPoints, hugePoints);

@@ -25,8 +25,13 @@ class FrameClock {
   void ResetCheck();
   void SetCheckReference();
   // Leaves a stretch of time in which no frames were counted (the battery
-  // screen) out of the long-sample rate.
-  void LeaveOutOfCheck(std::uint32_t milliseconds) { checkReference_ += milliseconds; }
+  // screen, a window nobody could see) out of the long-sample rate.
+  void LeaveOutOfCheck(std::uint32_t milliseconds) {
+    checkReference_ += milliseconds;
+    secondsLeftOut_ += milliseconds / 1000.0;
+  }
+  // Seconds since start less the stretches left out of the check.
+  double CheckedSeconds() const { return secondsSinceStart_ - secondsLeftOut_; }
   int CheckRate() const;
   int CheckFrames() const { return checkFrames_; }
   std::uint32_t CheckReference() const { return checkReference_; }
@@ -47,6 +52,7 @@ class FrameClock {
   double frameRate_ = 0;
   int checkFrames_ = 0;
   std::uint32_t checkReference_ = 0;
+  double secondsLeftOut_ = 0;
 };
 
 extern FrameClock g_frameClock;

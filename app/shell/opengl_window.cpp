@@ -17,6 +17,7 @@
 #include "app/shell/battery_mode.h"
 #include "app/shell/companion_library.h"
 #include "app/shell/frame_clock.h"
+#include "app/shell/monitor_power_saving.h"
 #include "app/shell/screen_metrics.h"
 #include "app/shell/shell_state.h"
 #include "app/shell/tracked_alloc.h"
@@ -26,7 +27,6 @@
 #include "common/external_program.h"
 #include "platform/clock.h"
 #include "platform/gl_context.h"
-#include "platform/monitor_power.h"
 #include "platform/saver_host.h"
 #include "platform/window_messages.h"
 
@@ -34,24 +34,6 @@ namespace {
 
 const char* kModule = "screensavermain";
 bool g_glSetUpDone = false;
-
-void SwitchOffMonitorPowerSaving() {
-  if (PermitMonitorPowerSaving.Get() != 0) return;
-  if (platform::MonitorPowerOffActive()) {
-    g_glWindow.savedPowerOff = true;
-    platform::SetMonitorPowerOffActive(false);
-  }
-  if (platform::MonitorLowPowerActive()) {
-    g_glWindow.savedLowPower = true;
-    platform::SetMonitorLowPowerActive(false);
-  }
-}
-
-void RestoreMonitorPowerSaving() {
-  if (PermitMonitorPowerSaving.Get() != 0) return;
-  if (g_glWindow.savedPowerOff) platform::SetMonitorPowerOffActive(true);
-  if (g_glWindow.savedLowPower) platform::SetMonitorLowPowerActive(true);
-}
 
 long OnCreate(platform::HostWindow* window) {
   // The scene is set up during this window's creation, before the host hands
@@ -82,6 +64,7 @@ long OnCreate(platform::HostWindow* window) {
   OpenGLVendor.Set(vendor != nullptr ? vendor : "");
   g_frameClock.Start();
   SwitchOffMonitorPowerSaving();
+  SetFailureCleanup(RestoreMonitorPowerSaving);
   if (!g_shell.preview) {
     platform::SetCursorHidden(g_shell.mainWindow, true);
     platform::SetCursorHidden(window, true);
@@ -119,10 +102,11 @@ long OnSize(platform::HostWindow* window, std::uintptr_t wParam, long lParam) {
   return 0;
 }
 
-// Judges more than 30 seconds of counted frames; the battery screen counts none.
+// Judges more than 30 seconds of counted frames; the battery screen and a
+// window nobody can see count none.
 void PoorPerformanceCheck() {
   if (g_shell.preview || !g_glWindow.hardwareAccelerated || ExceptionGivenPoorPerformance.Get() != 0 ||
-      UCS.Get() >= 5 || g_frameClock.SecondsSinceStart() - g_batteryMode.SecondsOnBattery() <= 30.0)
+      UCS.Get() >= 5 || g_frameClock.CheckedSeconds() <= 30.0)
     return;
   if (g_frameClock.CheckRate() < 20) {
     ExceptionGivenPoorPerformance.Set(1);
@@ -198,7 +182,21 @@ void RenderFrame() {
 
 namespace {
 
+// A double-buffered frame is shown at the next paint, once its update has run,
+// rather than at the end of its own paint. A new scene's crossfade starts from
+// a copy of the last frame, taken in the update or on the space bar between
+// paints, and after a swap the back buffer's contents are undefined (drivers
+// that flip leave an old frame or garbage there): the copy is taken while the
+// frame is still in the back buffer.
+void ShowPendingFrame(platform::HostWindow* window) {
+  if (!g_glWindow.framePending) return;
+  g_glWindow.framePending = false;
+  platform::SwapBuffers(window);
+}
+
 long OnPaint(platform::HostWindow* window) {
+  // Time in which the window was unmapped or hidden drew no frames.
+  g_frameClock.LeaveOutOfCheck(platform::TakeUnseenMilliseconds(window));
   if (g_glWindow.firstFrame) {
     g_frameClock.ResetCheck();
     g_glWindow.firstFrame = false;
@@ -206,6 +204,7 @@ long OnPaint(platform::HostWindow* window) {
   g_frameClock.Advance();
   BatteryCheck();
   if (!InBatteryMode()) UpdateFrame();
+  ShowPendingFrame(window);
   if (InBatteryMode()) {
     BatteryScreen();
   } else {
@@ -214,7 +213,7 @@ long OnPaint(platform::HostWindow* window) {
     SaveWallpaper();
   }
   if (DoubleBuffering.Get() == 1) {
-    platform::SwapBuffers(window);
+    g_glWindow.framePending = true;
   } else {
     platform::FlushWindow(window);
   }

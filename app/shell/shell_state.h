@@ -24,6 +24,7 @@ struct GlWindowState {
   bool savedLowPower = false;
   bool autoClosePending = true;
   bool wireframe = false;
+  bool framePending = false;  // a frame is drawn in the back buffer and not yet shown
 };
 
 extern ShellState g_shell;

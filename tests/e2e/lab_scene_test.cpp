@@ -26,11 +26,22 @@ class LabSceneTest : public ::testing::Test {
 };
 
 TEST_F(LabSceneTest, TheFirstSceneOfASeedIsPinned) {
-  for (const char* seed : {"42", "20041"}) {
-    ProgramResult r = Scene({"--seed", seed});
+  struct Case {
+    std::vector<std::string> args;
+    const char* fixture;
+  } cases[] = {
+      {{"--seed", "42"}, "scene_seed_42.json"},
+      {{"--seed", "20041"}, "scene_seed_20041.json"},
+      // Switching elements off skips their draws but no draw of another step.
+      {{"--seed", "7", "--set", "ShowPlanetaryRingsSmooth=0", "--set", "ShowPlanetaryRingsParticles=0"},
+       "scene_seed_7_without_rings.json"},
+      {{"--seed", "8", "--set", "ShowSuns=0", "--set", "ShowMoons=0"}, "scene_seed_8_without_suns_and_moons.json"},
+  };
+  for (const Case& c : cases) {
+    ProgramResult r = Scene(c.args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, Fixture(std::string("scene_seed_") + seed + ".json")) << "seed " << seed;
-    EXPECT_EQ(Scene({"--seed", seed}).out, r.out) << "the same seed prints the same bytes";
+    EXPECT_EQ(r.out, Fixture(c.fixture)) << c.fixture;
+    EXPECT_EQ(Scene(c.args).out, r.out) << "the same seed prints the same bytes";
   }
 }
 

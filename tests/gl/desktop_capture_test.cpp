@@ -209,7 +209,7 @@ TEST(DesktopCaptureTest, FirstFadeShowsTheDesktopLaterOnesTheLastFrame) {
   EXPECT_EQ(wrong, 0) << "texture pixels that are not the desktop under the window";
 
   g_frameClock.Advance();
-  // The last frame stays in the back buffer after the swap.
+  // The last frame drawn is in the back buffer.
   context.Fill(0, 0, kWidth, kHeight, 10, 200, 30);
   context.Finish();
   fade->StartFade(3.0f);

@@ -104,7 +104,9 @@ bool PrivateXServer::Start(int depth) {
   return true;
 }
 
-PrivateXServer::~PrivateXServer() {
+PrivateXServer::~PrivateXServer() { Stop(); }
+
+void PrivateXServer::Stop() {
   if (pid_ <= 0) return;
   if (previousDisplay_.empty()) {
     unsetenv("DISPLAY");
@@ -113,4 +115,5 @@ PrivateXServer::~PrivateXServer() {
   }
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
+  pid_ = 0;
 }

@@ -16,6 +16,8 @@ class PrivateXServer {
   // True when the server answers; otherwise Problem() says why.
   bool Start(int depth = 24);
   const std::string& Problem() const { return problem_; }
+  // Ends the server, as when a display goes away under its clients.
+  void Stop();
   const std::string& DisplayName() const { return display_; }
 
  private:

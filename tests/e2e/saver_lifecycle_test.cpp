@@ -1,0 +1,151 @@
+// How a run of the saver ends and what it lives through: the signals session
+// managers and xscreensaver send, a display server that goes away, a window
+// nobody can see for a while, and a driver that throws the back buffer away at
+// every swap. Each test has an X server of its own.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/private_x_server.h"
+#include "tests/support/run_program.h"
+#include "tests/support/saver_session.h"
+
+namespace {
+
+// Every process below `pid`, children first.
+std::vector<int> Descendants(int pid) {
+  std::vector<int> all;
+  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  int child = 0;
+  while (children >> child) {
+    all.push_back(child);
+    for (int grandchild : Descendants(child)) all.push_back(grandchild);
+  }
+  return all;
+}
+
+bool Exists(int pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
+
+std::string Xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"/usr/bin/xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::string out = RunProgram(argv).out;
+  return out.substr(0, out.find('\n'));
+}
+
+class SaverLifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!server_.Start()) GTEST_SKIP() << server_.Problem();
+  }
+  std::string Setting(const std::string& name) {
+    ProgramResult r = RunProgram({BinPath("skyloom-lab"), "settings"}, session_.Environment());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::size_t at = r.out.find(name + "\t");
+    if (at == std::string::npos) return "";
+    const std::size_t value = r.out.rfind('\t', r.out.find('\n', at)) + 1;
+    return r.out.substr(value, r.out.find('\n', at) - value);
+  }
+  // The run ended as on input: exit code 0, nothing it started left behind, the
+  // settings file whole and holding what the run wrote.
+  void ExpectCleanEnd(RunningProgram& saver, const std::vector<int>& children, const std::string& runsBefore) {
+    int code = -1;
+    ASSERT_TRUE(saver.WaitForExit(30, &code)) << "still running";
+    EXPECT_EQ(code, 0) << saver.Err();
+    for (int child : children) EXPECT_FALSE(Exists(child)) << "process " << child << " outlived the saver";
+    struct stat st;
+    EXPECT_NE(stat((session_.Home() / "config/Lumenfold/Skyloom/settings.reg.corrupt").c_str(), &st), 0);
+    EXPECT_EQ(Setting("Seed"), "42");
+    EXPECT_EQ(Setting("UCS"), std::to_string(std::stoi(runsBefore) + 1));
+  }
+  PrivateXServer server_;
+  SaverSession session_;
+};
+
+TEST_F(SaverLifecycleTest, SignalsRunTheNormalShutdown) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    const std::string runs = Setting("UCS");
+    auto saver = session_.Start({"/s"});
+    ASSERT_TRUE(saver->Running()) << saver->Err();
+    const std::vector<int> children = Descendants(saver->Pid());
+    kill(saver->Pid(), sig);
+    ExpectCleanEnd(*saver, children, runs);
+  }
+}
+
+TEST_F(SaverLifecycleTest, ADisplayThatGoesAwayEndsTheSaverCleanly) {
+  const std::string runs = Setting("UCS");
+  auto saver = session_.Start({"/s"});
+  ASSERT_TRUE(saver->Running()) << saver->Err();
+  const std::vector<int> children = Descendants(saver->Pid());
+  server_.Stop();
+  ExpectCleanEnd(*saver, children, runs);
+  EXPECT_NE(saver->Err().find("lost the connection to the display"), std::string::npos) << saver->Err();
+}
+
+// Frames cannot be drawn while nobody sees the window; that time must not count
+// as slow frames in the first runs' frame-rate check.
+TEST_F(SaverLifecycleTest, TimeUnseenIsNoPoorPerformance) {
+  session_.Set("UCS", "0");
+  auto saver = session_.Start({"--window"});
+  ASSERT_TRUE(saver->Running()) << saver->Err();
+  const std::string window = Xdotool({"search", "--onlyvisible", "--class", "WindowsScreenSaverClass"});
+  ASSERT_FALSE(window.empty());
+  Xdotool({"windowunmap", window});
+  // Longer than the 30 seconds after which the check judges the frame rate.
+  EXPECT_FALSE(WaitUntil([&] { return !saver->Running(); }, 32)) << saver->Err();
+  Xdotool({"windowmap", window});
+  Xdotool({"windowfocus", "--sync", window});
+  EXPECT_NE(session_.Screenshot(), "") << "no frame after the window came back";
+  EXPECT_TRUE(saver->Running()) << saver->Err();
+  EXPECT_EQ(Setting("ExceptionGivenPoorPerformance"), "0");
+  EXPECT_EQ(SaverSession::Quit(*saver), 0);
+}
+
+// A new scene's crossfade starts from a copy of the last frame; it must be
+// taken before that frame's swap, on scene changes by time and by the space bar.
+TEST_F(SaverLifecycleTest, TheCrossfadeCopiesTheLastFrameBeforeItsSwap) {
+  const std::string watch = session_.Home() / "swaps";
+  session_.AddEnvironment("LD_PRELOAD", SKYLOOM_SWAP_WATCH_LIBRARY);
+  session_.AddEnvironment("SKYLOOM_SWAP_WATCH", watch);
+  auto copies = [&](long* undefined) {
+    long n = 0;
+    *undefined = -1;
+    std::sscanf(ReadWholeFile(watch).c_str(), "copies %ld undefined %ld", &n, undefined);
+    return n;
+  };
+  long undefined = -1;
+
+  // A new scene every second.
+  session_.Set("SceneIntervalS", "1");
+  auto saver = session_.Start({"/s"});
+  ASSERT_TRUE(saver->Running()) << saver->Err();
+  ASSERT_TRUE(WaitUntil([&] { return copies(&undefined) >= 3; }, 120)) << "fewer than three scene changes";
+  EXPECT_EQ(undefined, 0) << "copies taken after the swap";
+  EXPECT_EQ(SaverSession::Quit(*saver), 0);
+
+  // New scenes only on the space bar, which is handled between frames.
+  std::remove(watch.c_str());
+  session_.Set("SceneIntervalS", "0");
+  session_.Set("SceneIntervalEnum", "3");
+  saver = session_.Start({"/s"});
+  ASSERT_TRUE(saver->Running()) << saver->Err();
+  ASSERT_NE(session_.Screenshot(), "") << "no frame drawn";
+  for (int press = 1; press <= 2; ++press) {
+    const long seen = copies(&undefined);
+    SaverSession::Key("space");
+    ASSERT_TRUE(WaitUntil([&] { return copies(&undefined) > seen; }, 60)) << "press " << press;
+  }
+  EXPECT_EQ(undefined, 0) << "copies taken after the swap";
+  EXPECT_EQ(SaverSession::Quit(*saver), 0);
+}
+
+}  // namespace
