@@ -58,3 +58,5 @@ bool LineHitsSphere(const Vec3& point, const Vec3& direction, const Vec3& centre
   // The discriminant of |W + tD|² = r² as a quadratic in t; t may be negative.
   return (2.0f * e) * (2.0f * e) - 4.0f * (Dot(w, w) - radius * radius) * Dot(direction, direction) >= 0.0f;
 }
+
+float WithinOneTurn(float degrees) { return std::fmod(degrees, 360.0f); }

@@ -40,3 +40,7 @@ Vec3 SphericalToVector(float elevationDegrees, float azimuthDegrees);
 // True when the whole infinite line through `point` along `direction` meets the
 // sphere, whichever side of the point the sphere lies on.
 bool LineHitsSphere(const Vec3& point, const Vec3& direction, const Vec3& centre, float radius);
+
+// The same direction as `degrees`, within one turn (-360, 360): an angle that
+// keeps growing over a long run loses the precision a frame's small step needs.
+float WithinOneTurn(float degrees);

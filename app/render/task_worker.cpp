@@ -27,9 +27,12 @@ int CTaskWorker::EnqueueTask(CBackgroundTask* task) {
   if (task == nullptr) return -1;
   for (int i = kSlotCount - 1; i >= 0; --i) {
     if (slots_[i].load(std::memory_order_acquire) != nullptr) continue;
-    slots_[i].store(task, std::memory_order_release);
+    // Counted before the worker can see it: once the slot is filled the task
+    // may run and be taken off the count at once, and the count and the peak
+    // must never miss it.
     const int count = taskCount_.fetch_add(1, std::memory_order_relaxed) + 1;
     if (count > peakCount_) peakCount_ = count;
+    slots_[i].store(task, std::memory_order_release);
     return count;
   }
   return -1;

@@ -32,7 +32,7 @@ void SceneUpdate() {
   s.distance.Advance(animationStep);
   s.elevation.Advance(animationStep);
   s.azimuth.Advance(animationStep);
-  s.orbitAngle += animationStep * s.orbitSpeed;
+  s.orbitAngle = WithinOneTurn(s.orbitAngle + animationStep * s.orbitSpeed);
   const float azimuth = SceneIntervalEnum.Get() == 3 ? s.orbitAngle : s.azimuth.Current();
   Vec3 eye = SphericalToVector(s.elevation.Current(), azimuth);
   eye.Scale(s.distance.Current());

@@ -11,6 +11,7 @@
 #include "app/objects/star_field.h"
 #include "app/objects/asteroid.h"
 #include "app/objects/asteroid_field.h"
+#include "app/render/math_utils.h"
 #include "app/objects/asteroid_texture.h"
 #include "app/objects/desktop_fade.h"
 #include "app/objects/flare_texture.h"
@@ -66,6 +67,7 @@ void ChooseCamera() {
   s.orbitSpeed = RandomUnit() * (maxSpeed - 4.0f) + 4.0f;
   RandomSign(s.orbitSpeed);
   s.azimuth.SetMode(CSmoothy::kEaseInOut);
+  s.azimuth.SetCurrent(WithinOneTurn(s.azimuth.Current()));
   float azimuthTarget = s.azimuth.Current() + s.orbitSpeed * s.sceneInterval;
   if (Draw() % 50 == 0) azimuthTarget = s.azimuth.Current();
   s.azimuth.Start(azimuthTarget, s.sceneInterval);

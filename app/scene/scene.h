@@ -77,7 +77,7 @@ struct SceneState {
   float sceneInterval = 0.0f;  // seconds until the next automatic scene; 0: only on the space bar
   float sceneAge = 0.0f;       // real seconds since the scene began
   float orbitSpeed = 0.0f;     // degrees per second around the planet
-  float orbitAngle = 0.0f;     // grows for the whole run; the azimuth in manual mode
+  float orbitAngle = 0.0f;     // the azimuth in manual mode, kept within one turn
   float crossfadeDuration = 0.0f;
   CSmoothy distance;
   CSmoothy elevation;

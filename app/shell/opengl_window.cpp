@@ -143,7 +143,14 @@ void TestSwitches() {
     *nowhere = 0;
   }
   if (TestExceptionOutOfMemory.Get() == 1) {
-    for (;;) TrackedAlloc(0xA00000);
+    // Linux hands out address space without backing it, so such requests
+    // hardly ever fail, and memory used up for real wakes the system's
+    // out-of-memory killer, which strikes other processes. The test stops at a
+    // ceiling of 2 GiB of requests and raises the failure the allocator would.
+    constexpr std::int64_t kBlock = 0xA00000;
+    constexpr std::int64_t kCeiling = std::int64_t{2} << 30;
+    for (std::int64_t requested = 0; requested < kCeiling; requested += kBlock) TrackedAlloc(kBlock);
+    RaiseAppException(OutOfMemory, 1, &kBlock);
   }
   if (TestExceptionOpenGlError.Get() == 1) glTexImage2D(999, 999, 999, 999, 999, 999, 999, 999, nullptr);
 }

@@ -251,6 +251,8 @@ TEST_F(SaverTest, FailuresOfTheProgramEndItWithTheirCode) {
       {"no acceleration on the first run", {{"UCS", "0"}, {"TestExceptionNoHardwareAcceleration", "1"}},
        "program failure 2 (NoHardwareAcceleration)"},
       {"an OpenGL error", {{"TestExceptionOpenGlError", "1"}}, "program failure 1 (OpenGlError), arguments 1280"},
+      // Stops at its ceiling rather than waiting for the system to run out.
+      {"the out-of-memory test", {{"TestExceptionOutOfMemory", "1"}}, "program failure 0 (OutOfMemory), arguments 10485760"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

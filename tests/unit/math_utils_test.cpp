@@ -120,4 +120,16 @@ TEST(Vec3, NormalizeLengthAndFormat) {
   EXPECT_EQ(std::string(Vec3{1, -2.5f, 123.456f}.Format()), "( 1.00, -2.50, 123.46)");
 }
 
+// Three days of one scene at 60 frames a second with the fastest orbit: the
+// angle stays within one turn and every frame's step still moves the camera.
+TEST(WithinOneTurn, ALongOrbitKeepsItsSteps) {
+  const float step = 16.0f / 60.0f;
+  float angle = 0.0f;
+  for (long frame = 0; frame < 3L * 24 * 3600 * 60; ++frame) angle = WithinOneTurn(angle + step);
+  EXPECT_LT(std::fabs(angle), 360.0f);
+  const float next = WithinOneTurn(angle + step);
+  EXPECT_NEAR(std::fmod(next - angle + 360.0f, 360.0f), step, 1e-3f);
+  EXPECT_EQ(WithinOneTurn(-725.0f), -5.0f);
+}
+
 }  // namespace

@@ -99,6 +99,38 @@ TEST(TaskWorker, FillsFromTheTopAndRunsTheLowestSlotFirst) {
   EXPECT_TRUE(worker.StopWorker());
 }
 
+// The count goes up before the worker can see the task: a task that runs is
+// always counted, however quickly the worker takes it, so the count never dips
+// below zero and the peak never misses it.
+TEST(TaskWorker, ARunningTaskIsAlwaysCounted) {
+  class CountingTask : public CBackgroundTask {
+   public:
+    explicit CountingTask(const CTaskWorker& worker) : worker_(worker) {}
+    void RunBackgroundTask() override {
+      seen_.store(worker_.TaskCount(), std::memory_order_relaxed);
+      done_.store(true, std::memory_order_release);
+    }
+    bool Done() const { return done_.load(std::memory_order_acquire); }
+    int Seen() const { return seen_.load(std::memory_order_relaxed); }
+
+   private:
+    const CTaskWorker& worker_;
+    std::atomic<int> seen_{-1};
+    std::atomic<bool> done_{false};
+  };
+  for (int round = 0; round < 20; ++round) {
+    CTaskWorker worker;
+    ASSERT_TRUE(worker.StartWorker(1));
+    CountingTask task(worker);
+    worker.EnqueueTask(&task);
+    ASSERT_TRUE(WaitUntil([&] { return task.Done(); }, kPatience));
+    EXPECT_GE(task.Seen(), 1) << "round " << round;
+    EXPECT_EQ(worker.PeakCount(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return worker.TaskCount() == 0; }, kPatience));
+    EXPECT_TRUE(worker.StopWorker());
+  }
+}
+
 TEST(TaskWorker, TheTwoHundredAndFirstTaskIsRefused) {
   CTaskWorker worker;  // not started: the table works without a thread
   RunLog log;
