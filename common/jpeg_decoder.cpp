@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -121,6 +122,17 @@ bool RunDecompressor(DecodeState* s, const unsigned char* bytes, std::size_t siz
     std::snprintf(s->err.message, sizeof s->err.message,
                   "Only greyscale and colour (RGB) pictures can be shown; this one has %d colour components",
                   cinfo->num_components);
+    jpeg_destroy_decompress(cinfo);
+    return false;
+  }
+  // A header may claim any size up to 65500 x 65500; refuse what no texture
+  // could hold before the buffers for it are asked for.
+  if (cinfo->image_width > kMaxJpegEdge || cinfo->image_height > kMaxJpegEdge ||
+      static_cast<std::uint64_t>(cinfo->image_width) * cinfo->image_height > kMaxJpegPixels) {
+    std::snprintf(s->err.message, sizeof s->err.message,
+                  "The picture is %u x %u pixels; at most %u x %u and %u million pixels can be shown",
+                  static_cast<unsigned>(cinfo->image_width), static_cast<unsigned>(cinfo->image_height), kMaxJpegEdge,
+                  kMaxJpegEdge, kMaxJpegPixels / (1024 * 1024));
     jpeg_destroy_decompress(cinfo);
     return false;
   }

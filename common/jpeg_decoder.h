@@ -19,11 +19,17 @@ struct JpegDecodeHooks {
   void (*failure)(const char* message) = nullptr;
 };
 
+// The largest pictures decoded: far above any texture the saver makes, far
+// below what a damaged or hostile header may claim.
+inline constexpr unsigned kMaxJpegEdge = 8192;
+inline constexpr unsigned kMaxJpegPixels = 16u * 1024 * 1024;
+
 // Decodes the complete JPEG file in bytes[0, size). Answers the pixel buffer
 // (release it with the hooks' allocator) and sets *width and *height, or answers
 // null with both 0 when the data cannot be decoded: not a JPEG, damaged, cut
-// short (the end of the data before the end of the picture is fatal), or a
-// picture that is neither greyscale nor RGB (CMYK, for example). Greyscale
+// short (the end of the data before the end of the picture is fatal), larger
+// than the limits above, or a picture that is neither greyscale nor RGB (CMYK,
+// for example). Greyscale
 // pictures come out with equal red, green and blue bytes.
 unsigned char* DecodeJpegFromMemory(const unsigned char* bytes, std::size_t size, int* width, int* height,
                                     const JpegDecodeHooks& hooks);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/settings/settings_catalogue.h"
+#include "app/shell/app_dir.h"
 #include "app/shell/screen_metrics.h"
 #include "app/shell/tracked_alloc.h"
 #include "common/external_program.h"
@@ -54,7 +55,7 @@ bool MakeFolders(const std::string& path) {
 // The folder the files go to, as an absolute path, so that the current
 // directory never matters. False, after telling why, when there is none.
 bool OutputFolder(const char* what, std::string* folder) {
-  std::string chosen = AppDir.Get();
+  std::string chosen = AppDirFolder();
   if (chosen.empty()) {
     const std::string pictures = platform::PicturesFolder();
     if (pictures.empty()) {
@@ -70,11 +71,6 @@ bool OutputFolder(const char* what, std::string* folder) {
       return false;
     }
   }
-  if (chosen[0] != '/') {
-    char current[4096];
-    if (getcwd(current, sizeof(current)) != nullptr) chosen = std::string(current) + "/" + chosen;
-  }
-  while (chosen.size() > 1 && chosen.back() == '/') chosen.pop_back();
   *folder = chosen == "/" ? std::string() : chosen;
   return true;
 }

@@ -2,9 +2,9 @@
 
 #include <GL/gl.h>
 
-#include <cstdlib>
+#include "common/c_number.h"
 
 bool GlVersionAtLeast(double version) {
   const char* text = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  return text != nullptr && std::atof(text) >= version;
+  return text != nullptr && StrtodC(text, nullptr) >= version;
 }

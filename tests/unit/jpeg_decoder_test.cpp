@@ -60,11 +60,13 @@ Bytes ReferenceDecode(const Bytes& file, int* components) {
 
 // Counts what the decoder allocates and releases, and what it reports.
 int g_live = 0;
+size_t g_largest = 0;  // the largest single request
 std::vector<std::string> g_warnings;
 std::vector<std::string> g_failures;
 
 void* CountedAlloc(size_t size) {
   ++g_live;
+  g_largest = std::max(g_largest, size);
   return std::malloc(size);
 }
 void CountedFree(void* block) {
@@ -149,6 +151,15 @@ TEST_F(JpegDecoderTest, OutputIsBottomUpPaddedRgb) {
 TEST_F(JpegDecoderTest, UnusableInputGivesNothingAndLeavesNothingBehind) {
   const Bytes good = Encode(64, 48, 3);
   const Bytes cmyk = Encode(16, 16, 4);
+  // The frame header of the small picture, claiming 65500 x 65500 pixels.
+  Bytes huge = good;
+  for (size_t i = 0; i + 8 < huge.size(); ++i) {
+    if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+      huge[i + 5] = huge[i + 7] = 0xFF;
+      huge[i + 6] = huge[i + 8] = 0xDC;
+      break;
+    }
+  }
   const struct {
     const char* what;
     Bytes file;
@@ -159,12 +170,15 @@ TEST_F(JpegDecoderTest, UnusableInputGivesNothingAndLeavesNothingBehind) {
       {"cut inside the picture data", Bytes(good.begin(), good.begin() + good.size() / 2)},
       {"end marker missing", Bytes(good.begin(), good.end() - 2)},
       {"CMYK", cmyk},
+      {"larger than any picture shown", huge},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     g_failures.clear();
+    g_largest = 0;
     int width = -1, height = -1;
     EXPECT_EQ(Decode(c.file, &width, &height), nullptr);
+    EXPECT_LT(g_largest, 1u << 20) << "allocated for a picture it cannot show";
     EXPECT_EQ(width, 0);
     EXPECT_EQ(height, 0);
     EXPECT_EQ(g_live, 0);

@@ -1,6 +1,7 @@
 // The setting types against a real store file in a private folder.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <string>
 
@@ -128,6 +129,26 @@ TEST_F(SettingsTest, DoublesAndFloatsKeepTheirExactStoredForm) {
   EXPECT_EQ(Line("Factor"), "\"Factor\"=dword:3f800000");
   factor.ResetToDefault();
   EXPECT_EQ(factor.Get(), 0.6f);
+}
+
+// The dialogs switch the process to the user's locale, where the decimal mark
+// may be a comma: stored numbers read and write the same there. The locale is
+// built into the test's own folder from the system's locale sources.
+TEST_F(SettingsTest, NumbersReadAndWriteTheSameInEveryLocale) {
+  ProgramResult made = RunProgram({"/usr/bin/localedef", "-i", "de_DE", "-f", "UTF-8", temp_ / "de_DE.UTF-8"});
+  if (made.exitCode != 0) GTEST_SKIP() << "no locale sources: " << made.err;
+  setenv("LOCPATH", temp_.Path().c_str(), 1);
+  ASSERT_NE(setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+  ASSERT_STREQ(localeconv()->decimal_point, ",");
+  StoreText("Interval", "12.5");
+  CSettingDouble interval(kKey, "Interval", 0.0f);
+  CSettingDouble fresh(kKey, "Fresh", 7.5f);
+  const double read = interval.Get();
+  const std::string written = Line("Fresh");
+  setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
+  EXPECT_DOUBLE_EQ(read, 12.5);
+  EXPECT_EQ(written, "\"Fresh\"=\"7.5000000000000000\"");
 }
 
 TEST_F(SettingsTest, BoolsCountOnlyOneAsOn) {

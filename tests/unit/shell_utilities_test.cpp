@@ -1,16 +1,21 @@
 // Tracked allocation, the operating-system classification and the other small
 // services of the saver's shell.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
+#include <string>
 #include <vector>
 
+#include "app/settings/settings_catalogue.h"
+#include "app/shell/app_dir.h"
 #include "app/shell/current_year.h"
 #include "app/shell/os_version.h"
 #include "app/shell/screen_metrics.h"
 #include "app/shell/tracked_alloc.h"
 #include "app/shell/window_geometry.h"
 #include "platform/resource_library.h"
+#include "platform/system_info.h"
 
 namespace {
 
@@ -120,6 +125,30 @@ TEST(OpenGlWindowRect, CoversThePrimaryMonitorOnlyWhenAskedWithSeveralMonitors) 
     EXPECT_EQ(r.x, c.expected.x);
     EXPECT_EQ(r.width, c.expected.width);
   }
+}
+
+// A relative AppDir counts from the program's folder, wherever the saver was
+// started from.
+TEST(AppDirFolder, IsAbsoluteWhateverTheCurrentDirectory) {
+  const std::string program = platform::ProgramPath();
+  const std::string programFolder = program.substr(0, program.rfind('/'));
+  const std::string before = AppDir.Get();
+  ASSERT_EQ(chdir("/tmp"), 0);
+  const struct {
+    const char* setting;
+    std::string folder;
+  } cases[] = {
+      {"", ""},
+      {"shots", programFolder + "/shots"},
+      {"../shots/", programFolder + "/../shots"},
+      {"/srv/skyloom//", "/srv/skyloom"},
+      {"/", "/"},
+  };
+  for (const auto& c : cases) {
+    AppDir.Set(c.setting);
+    EXPECT_EQ(AppDirFolder(), c.folder) << c.setting;
+  }
+  AppDir.Set(before.c_str());
 }
 
 }  // namespace

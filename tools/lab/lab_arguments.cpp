@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/c_number.h"
+
 LabArguments::LabArguments(const char* command, const char* usage, std::initializer_list<LabOption> options)
     : command_(command), usage_(usage) {
   for (const LabOption& o : options) options_.push_back(Seen{o});
@@ -125,7 +127,7 @@ bool ParseFiniteFloat(const char* text, float* out) {
   char* end = nullptr;
   // Read straight into a float: through a double the value would be rounded
   // twice. An underflow to a tiny or zero value is still a number.
-  const float v = std::strtof(text, &end);
+  const float v = static_cast<float>(StrtodC(text, &end));
   if (*end != '\0' || !std::isfinite(v)) return false;
   *out = v;
   return true;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/settings/settings_catalogue.h"
+#include "common/c_number.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ bool ParseReal(const char* text, double* out) {
   if (*text == '\0') return false;
   char* end = nullptr;
   errno = 0;
-  double v = std::strtod(text, &end);
+  double v = StrtodC(text, &end);
   if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
   *out = v;
   return true;
@@ -116,7 +117,7 @@ bool SetFromText(const CatalogueEntry& e, const char* text) {
       // value, so the lab writes that text, as the program formats it.
       if (!ParseReal(text, &real)) return false;
       char formatted[kSettingTextSize];
-      std::snprintf(formatted, sizeof formatted, "%.16f", real);
+      FormatFixedC(formatted, sizeof formatted, 16, real);
       CRegistryKey key;
       key.Open(kHkeyCurrentUser, kSettingsKeyPath);
       key.WriteString(e.name, formatted);
