@@ -7,7 +7,23 @@ SKYLOOM_BUILD=${SKYLOOM_BUILD:-$SKYLOOM_ROOT/build}
 SKYLOOM_BUILD_PACKAGES="g++ cmake pkg-config libx11-dev libxrandr-dev libxext-dev
   libxfixes-dev libgl-dev libglu1-mesa-dev libjpeg62-turbo-dev libgtk-3-dev
   libsdl2-mixer-dev libgtest-dev shared-mime-info"
-SKYLOOM_TEST_PACKAGES="xvfb libgl1-mesa-dri xdotool x11-utils imagemagick"
+SKYLOOM_TEST_PACKAGES="xvfb libgl1-mesa-dri xdotool x11-utils imagemagick locales"
+
+SKYLOOM_LOGS=$SKYLOOM_BUILD/logs
+
+# skyloom_stage LOG COMMAND...: runs one stage with its output in the log file;
+# when it fails, shows the whole log and fails.
+skyloom_stage() {
+  local log=$1
+  shift
+  mkdir -p "$(dirname "$log")"
+  if "$@" >"$log" 2>&1; then
+    return 0
+  fi
+  echo "That failed; its log ($log) follows." >&2
+  cat "$log" >&2
+  return 1
+}
 
 # skyloom_install_missing PACKAGE...: installs what dpkg does not know yet. As root it
 # runs apt-get; otherwise it prints the one line that would and fails.
@@ -22,14 +38,21 @@ skyloom_install_missing() {
     echo "  sudo apt-get install -y ${missing[*]}" >&2
     return 1
   fi
-  echo "Installing ${missing[*]}" >&2
+  echo "Installing ${#missing[@]} packages (log in $SKYLOOM_LOGS/install.log)" >&2
+  skyloom_stage "$SKYLOOM_LOGS/install.log" skyloom_apt_get "${missing[@]}"
+}
+
+skyloom_apt_get() {
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq >&2 || return 1
-  apt-get install -y -qq "${missing[@]}" >&2 || return 1
+  apt-get update && apt-get install -y "$@"
 }
 
 # skyloom_build [CMAKE ARGS...]: configures (once) and builds the one build folder.
 skyloom_build() {
-  cmake -S "$SKYLOOM_ROOT" -B "$SKYLOOM_BUILD" "$@" >/dev/null || return 1
-  cmake --build "$SKYLOOM_BUILD" -j "$(nproc)" || return 1
+  echo "Building (log in $SKYLOOM_LOGS/build.log)" >&2
+  skyloom_stage "$SKYLOOM_LOGS/build.log" skyloom_configure_and_build "$@"
+}
+
+skyloom_configure_and_build() {
+  cmake -S "$SKYLOOM_ROOT" -B "$SKYLOOM_BUILD" "$@" && cmake --build "$SKYLOOM_BUILD" -j "$(nproc)"
 }
