@@ -16,9 +16,15 @@ locale_t CLocale() {
 
 double StrtodC(const char* text, char** end) { return strtod_l(text, end, CLocale()); }
 
-int FormatFixedC(char* buffer, std::size_t size, int decimals, double value) {
+int FormatDoubleC(char* buffer, std::size_t size, const char* format, double value) {
   const locale_t previous = uselocale(CLocale());
-  const int n = std::snprintf(buffer, size, "%.*f", decimals, value);
+  const int n = std::snprintf(buffer, size, format, value);
   uselocale(previous);
   return n;
+}
+
+int FormatFixedC(char* buffer, std::size_t size, int decimals, double value) {
+  char format[16];
+  std::snprintf(format, sizeof format, "%%.%df", decimals);
+  return FormatDoubleC(buffer, size, format, value);
 }

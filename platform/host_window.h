@@ -23,6 +23,8 @@ struct WindowRect {
 HostWindow* CreateHostWindow(HostWindow* parent, const WindowRect& rect, WindowProc proc, const char* title);
 
 WindowRect ClientRect(HostWindow* window);
+// The window's id on the display (0 for none), for other processes.
+std::uint64_t NativeWindowId(HostWindow* window);
 // Asks for a WM_PAINT as soon as pending input is handled.
 void InvalidateWindow(HostWindow* window);
 // Milliseconds in which the window could not be seen (unmapped or fully

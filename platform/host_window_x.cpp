@@ -28,6 +28,8 @@ bool CreateXWindow(HostWindow* window) {
   return window->xid != 0;
 }
 
+std::uint64_t NativeWindowId(HostWindow* window) { return window != nullptr ? window->xid : 0; }
+
 void SetCursorHidden(HostWindow* window, bool hidden) {
   Display* d = SharedDisplay();
   window->cursorHidden = hidden;

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -179,16 +181,21 @@ std::string FindDefaultProgram(const std::string& file) {
   return DefaultExecutableFor(type);
 }
 
-int SpawnProcess(const std::vector<std::string>& argv) {
+int SpawnProcess(const std::vector<std::string>& argv) { return SpawnProcessWith(argv, "", ""); }
+
+int SpawnProcessWith(const std::vector<std::string>& argv, const std::string& workingDirectory,
+                     const std::string& standardInput) {
   if (argv.empty() || argv[0].empty()) return 0;
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
 
   // Descriptors of ours opened without O_CLOEXEC (by us or by a library) must not
-  // leak into the player, where they would keep pipes and files open.
+  // leak into the program, where they would keep pipes and files open.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (!standardInput.empty()) posix_spawn_file_actions_addopen(&actions, 0, standardInput.c_str(), O_RDONLY, 0);
+  if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   posix_spawnattr_t attr;
   PrepareSpawnAttributes(&attr);
@@ -198,6 +205,34 @@ int SpawnProcess(const std::vector<std::string>& argv) {
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   return error == 0 ? static_cast<int>(pid) : 0;
+}
+
+bool WaitForProcess(int pid, int timeoutMs, int* exitCode) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) {
+      *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return true;
+    }
+    if (done < 0 && errno != EINTR) return false;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+std::string FindProgramInPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  const std::string list = path != nullptr ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= list.size();) {
+    std::size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string candidate = list.substr(start, end - start) + "/" + name;
+    if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return "";
 }
 
 void EndProcess(int pid) {
@@ -217,6 +252,15 @@ void EndProcess(int pid) {
   // Bounded, so that a process stuck in the kernel cannot hang our shutdown; an
   // unreaped child is then collected by init once we exit.
   WaitForEnd(pid, &reaped, false, kKillGrace);
+}
+
+void EndForeignProcess(int pid) {
+  if (pid <= 0) return;
+  SignalGroup(pid, SIGTERM);
+  SignalGroup(pid, SIGCONT);
+  const auto deadline = std::chrono::steady_clock::now() + kTermGrace;
+  while (GroupAlive(pid) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(kPollInterval);
+  if (GroupAlive(pid)) SignalGroup(pid, SIGKILL);
 }
 
 bool OpenWithDefaultHandler(const std::string& text) {

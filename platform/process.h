@@ -16,10 +16,26 @@ std::string FindDefaultProgram(const std::string& file);
 // process id, or 0 when the program could not be started.
 int SpawnProcess(const std::vector<std::string>& argv);
 
+// As SpawnProcess, started in `workingDirectory` with `standardInput` (a file)
+// as its standard input; empty strings keep ours.
+int SpawnProcessWith(const std::vector<std::string>& argv, const std::string& workingDirectory,
+                     const std::string& standardInput);
+
+// Waits up to `timeoutMs` for a child started by SpawnProcess to end; true,
+// with its exit code (-1 when a signal ended it), when it did.
+bool WaitForProcess(int pid, int timeoutMs, int* exitCode);
+
+// The full path of a program found in the PATH, or empty.
+std::string FindProgramInPath(const std::string& name);
+
 // Ends a process started by SpawnProcess together with its process group:
 // SIGTERM first, SIGKILL when it has not gone within about two seconds, and the
 // child is reaped. Ignores pid <= 0 and processes already reaped.
 void EndProcess(int pid);
+
+// Ends a process group another process of ours started with SpawnProcess (its
+// leader is not our child): SIGTERM, then SIGKILL after about two seconds.
+void EndForeignProcess(int pid);
 
 // Opens a file, folder, web or mail address with the desktop's default handler.
 // A plain path is opened as a file. Answers whether a handler was started.

@@ -1,5 +1,7 @@
 #include "app/crash/app_exception.h"
 
+#include "app/crash/crash_report_filter.h"
+
 #include <errno.h>
 
 #include <cstdio>
@@ -37,7 +39,7 @@ void RaiseAppException(AppException code, int argumentCount, const std::int64_t*
   }
   // Not exit(): a failure may be raised on the worker thread while the main
   // thread is busy, and static destructors must not run under it.
-  std::_Exit(1);
+  ReportProgramFailure(code, argumentCount, arguments);
 }
 
 void SetFailureCleanup(void (*cleanup)()) {

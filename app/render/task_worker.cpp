@@ -1,5 +1,7 @@
 #include "app/render/task_worker.h"
 
+#include "app/crash/crash_report_filter.h"
+
 #include "common/random_generator.h"
 #include "platform/clock.h"
 
@@ -67,6 +69,9 @@ void* CTaskWorker::ThreadEntry(void* self) {
 }
 
 void CTaskWorker::ThreadMain() {
+  // Named for debuggers, process lists and error reports.
+  pthread_setname_np(pthread_self(), "skyloom-worker");
+  PrepareThreadForCrashReports();
   SeedRandom(seed_);
   while (!StopRequested()) {
     platform::SleepMilliseconds(10);

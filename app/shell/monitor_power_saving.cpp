@@ -1,5 +1,6 @@
 #include "app/shell/monitor_power_saving.h"
 
+#include "app/crash/crash_report_filter.h"
 #include "app/settings/settings_catalogue.h"
 #include "app/shell/shell_state.h"
 #include "platform/monitor_power.h"
@@ -14,6 +15,7 @@ void SwitchOffMonitorPowerSaving() {
     g_glWindow.savedLowPower = true;
     platform::SetMonitorLowPowerActive(false);
   }
+  SetCrashReportPowerSaving(g_glWindow.savedPowerOff, g_glWindow.savedLowPower);
 }
 
 // What was switched off is switched back on, even when the setting has been
@@ -28,4 +30,5 @@ void RestoreMonitorPowerSaving() {
     g_glWindow.savedLowPower = false;
     platform::SetMonitorLowPowerActive(true);
   }
+  SetCrashReportPowerSaving(false, false);
 }

@@ -7,6 +7,7 @@
 #include "app/capture/screenshot.h"
 #include "app/crash/app_exception.h"
 #include "app/crash/check_win32_result.h"
+#include "app/crash/crash_report_filter.h"
 #include "app/objects/smart_object_registry.h"
 #include "app/render/camera.h"
 #include "app/render/random.h"
@@ -62,6 +63,10 @@ long OnCreate(platform::HostWindow* window) {
 
   const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
   OpenGLVendor.Set(vendor != nullptr ? vendor : "");
+  // A failure report cannot ask a context of a process that failed.
+  SetCrashReportGlStrings(vendor, reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                          reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  SetCrashReportWindows(platform::NativeWindowId(g_shell.mainWindow), platform::NativeWindowId(window));
   g_frameClock.Start();
   SwitchOffMonitorPowerSaving();
   SetFailureCleanup(RestoreMonitorPowerSaving);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/crash/crash_report_filter.h"
 #include "common/random_generator.h"
 #include "app/render/texture_helpers.h"
 #include "app/settings/settings_catalogue.h"
@@ -21,7 +22,7 @@ const char* HomePageAddress() { return g_homePage; }
 
 void StartupCommon() {
   g_shell.memoryAtStart = platform::AvailablePhysicalMemory();
-  // The crash filter is installed here once crash reports exist.
+  InstallCrashReportFilter();
   LoadCompanionLibrary();
   UCA.Increment();
   g_shell.lowDetail = LowDetail.Get() == 1;

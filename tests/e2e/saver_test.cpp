@@ -241,31 +241,9 @@ TEST_F(SaverTest, LosingTheScreenToAnotherWindowEndsTheSaver) {
   EXPECT_EQ(code, 0);
 }
 
-// The program's own failures end it with exit code 1 and name the failure.
-TEST_F(SaverTest, FailuresOfTheProgramEndItWithTheirCode) {
-  struct Case {
-    const char* what;
-    std::vector<std::pair<std::string, std::string>> settings;
-    const char* message;
-  } cases[] = {
-      {"no acceleration on the first run", {{"UCS", "0"}, {"TestExceptionNoHardwareAcceleration", "1"}},
-       "program failure 2 (NoHardwareAcceleration)"},
-      {"an OpenGL error", {{"TestExceptionOpenGlError", "1"}}, "program failure 1 (OpenGlError), arguments 1280"},
-      // Stops at its ceiling rather than waiting for the system to run out.
-      {"the out-of-memory test", {{"TestExceptionOutOfMemory", "1"}}, "program failure 0 (OutOfMemory), arguments 10485760"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    for (const auto& [name, value] : c.settings) Set(name, value);
-    auto saver = Start({"/s"});
-    int code = -1;
-    ASSERT_TRUE(saver->WaitForExit(120, &code));
-    EXPECT_EQ(code, 1);
-    EXPECT_NE(saver->Err().find(c.message), std::string::npos) << saver->Err();
-    Set("UCS", "10");
-    for (const auto& setting : c.settings) Set(setting.first, "0");
-  }
-  // Without acceleration after the first run the saver goes on.
+// Without acceleration, the runs after the first go on in software rendering
+// (the first run's report is the crash report test's).
+TEST_F(SaverTest, WithoutAccelerationLaterRunsGoOn) {
   Set("TestExceptionNoHardwareAcceleration", "1");
   Set("AppDir", home_.Path());
   auto saver = Start({"/s"});
@@ -275,20 +253,6 @@ TEST_F(SaverTest, FailuresOfTheProgramEndItWithTheirCode) {
   int code = -1;
   ASSERT_TRUE(saver->WaitForExit(30, &code));
   EXPECT_EQ(code, 0);
-}
-
-// Below 20 frames a second after 30 seconds, in one of the first runs, the saver
-// reports poor performance once per installation.
-TEST_F(SaverTest, PoorPerformanceIsReportedOnce) {
-  Set("UCS", "1");
-  Set("TestExceptionPoorPerformance", "1");
-  auto saver = Start({"/s"});
-  int code = -1;
-  ASSERT_TRUE(saver->WaitForExit(180, &code));
-  EXPECT_EQ(code, 1);
-  EXPECT_NE(saver->Err().find("program failure 3 (PoorPerformance)"), std::string::npos) << saver->Err();
-  ProgramResult settings = RunProgram({BinPath("skyloom-lab"), "settings"}, Env());
-  EXPECT_NE(settings.out.find("ExceptionGivenPoorPerformance\tbool\t1\n"), std::string::npos);
 }
 
 TEST_F(SaverTest, AnEightBitScreenGetsTheColourMessageAndNoSaver) {

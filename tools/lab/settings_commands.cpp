@@ -8,60 +8,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/settings/setting_lines.h"
 #include "app/settings/settings_catalogue.h"
 #include "common/c_number.h"
 
 namespace {
-
-const char* TypeWord(SettingType type) {
-  switch (type) {
-    case SettingType::kBool: return "bool";
-    case SettingType::kInt: return "int";
-    case SettingType::kFloat: return "float";
-    case SettingType::kDouble: return "double";
-    case SettingType::kString: return "string";
-    case SettingType::kInt64: return "int64";
-  }
-  return "?";
-}
-
-// Texts are printed with backslash escapes so that every setting stays on one line.
-std::string OneLine(const char* text) {
-  std::string out;
-  for (const char* p = text; *p; ++p) {
-    switch (*p) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out.push_back(*p);
-    }
-  }
-  return out;
-}
-
-std::string ValueText(const CatalogueEntry& e) {
-  char buf[64];
-  switch (e.type) {
-    case SettingType::kBool:
-      std::snprintf(buf, sizeof buf, "%d", static_cast<CSettingBool*>(e.setting)->Get());
-      return buf;
-    case SettingType::kInt:
-      std::snprintf(buf, sizeof buf, "%d", static_cast<CSettingInt*>(e.setting)->Get());
-      return buf;
-    case SettingType::kFloat:
-      std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(static_cast<CSettingFloat*>(e.setting)->Get()));
-      return buf;
-    case SettingType::kDouble:
-      return OneLine(static_cast<CSettingDouble*>(e.setting)->Text());
-    case SettingType::kString:
-      return OneLine(static_cast<CSettingString*>(e.setting)->Get());
-    case SettingType::kInt64:
-      std::snprintf(buf, sizeof buf, "%" PRIu64, static_cast<CSettingInt64*>(e.setting)->Get());
-      return buf;
-  }
-  return "";
-}
 
 bool ParseWhole(const char* text, long long min, long long max, long long* out) {
   if (*text == '\0') return false;
@@ -143,7 +94,7 @@ int RunSettingsCommand(int argc, char**) {
     return 2;
   }
   for (const CatalogueEntry& e : kSettingsCatalogue) {
-    std::printf("%s\t%s\t%s\n", e.name, TypeWord(e.type), ValueText(e).c_str());
+    std::printf("%s\n", SettingLine(e).c_str());
   }
   return 0;
 }
@@ -159,7 +110,7 @@ int RunSetCommand(int argc, char** argv) {
     return 2;
   }
   if (!SetFromText(*entry, argv[1])) {
-    std::fprintf(stderr, "skyloom-lab: \"%s\" is not a valid %s value for %s\n", argv[1], TypeWord(entry->type),
+    std::fprintf(stderr, "skyloom-lab: \"%s\" is not a valid %s value for %s\n", argv[1], SettingTypeWord(entry->type),
                  entry->name);
     return 2;
   }

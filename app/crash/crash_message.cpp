@@ -1,0 +1,131 @@
+#include "app/crash/crash_message.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "app/crash/app_exception.h"
+#include "app/settings/settings_catalogue.h"
+#include "common/product_info.h"
+
+namespace {
+
+constexpr std::size_t kMessageLimit = 2000;
+
+std::string Format(const char* format, ...) {
+  char buffer[4096];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return buffer;
+}
+
+}  // namespace
+
+std::string ExceptionName(std::uint32_t code) {
+  switch (code) {
+    case 0x80000002: return "EXCEPTION_DATATYPE_MISALIGNMENT";
+    case 0x80000003: return "EXCEPTION_BREAKPOINT";
+    case 0x80000004: return "EXCEPTION_SINGLE_STEP";
+    case 0xC0000005: return "EXCEPTION_ACCESS_VIOLATION";
+    case 0xC0000006: return "EXCEPTION_IN_PAGE_ERROR";
+    case 0xC000001D: return "EXCEPTION_ILLEGAL_INSTRUCTION";
+    case 0xC0000025: return "EXCEPTION_NONCONTINUABLE_EXCEPTION";
+    case 0xC0000026: return "EXCEPTION_INVALID_DISPOSITION";
+    case 0xC000008C: return "EXCEPTION_ARRAY_BOUNDS_EXCEEDED";
+    case 0xC000008D: return "EXCEPTION_FLT_DENORMAL_OPERAND";
+    case 0xC000008E: return "EXCEPTION_FLT_DIVIDE_BY_ZERO";
+    case 0xC000008F: return "EXCEPTION_FLT_INEXACT_RESULT";
+    case 0xC0000090: return "EXCEPTION_FLT_INVALID_OPERATION";
+    case 0xC0000091: return "EXCEPTION_FLT_OVERFLOW";
+    case 0xC0000092: return "EXCEPTION_FLT_STACK_CHECK";
+    case 0xC0000093: return "EXCEPTION_FLT_UNDERFLOW";
+    case 0xC0000094: return "EXCEPTION_INT_DIVIDE_BY_ZERO";
+    case 0xC0000095: return "EXCEPTION_INT_OVERFLOW";
+    case 0xC0000096: return "EXCEPTION_PRIV_INSTRUCTION";
+    case 0xC00000FD: return "EXCEPTION_STACK_OVERFLOW";
+    default: return Format("Exception %u", code);
+  }
+}
+
+CrashMessage ComposeCrashMessage(const CrashMessageInput& input) {
+  const char* product = kProductInfo.productName;
+  bool latestVersion = true;
+  bool drivers = true;
+  bool animationDisabled = false;
+  bool lowDetail = LowDetail.Get() != 1 && !LowDetail.IsKeepOnReset();
+  CrashMessage message;
+
+  std::string problem = "unknown";
+  if (input.haveRecord) {
+    switch (input.code) {
+      case OutOfMemory:
+        problem = input.parameterCount == 1
+                      ? Format("Out of Memory while attempting to allocate %d bytes", static_cast<int>(input.parameters[0]))
+                      : "Out of Memory";
+        drivers = false;
+        break;
+      case OpenGlError:
+        problem = input.parameterCount == 1 ? Format("OpenGL Error %d", static_cast<int>(input.parameters[0])) : "OpenGL Error";
+        break;
+      case NoHardwareAcceleration:
+        problem = "No OpenGL hardware acceleration found";
+        latestVersion = false;
+        lowDetail = false;
+        animationDisabled = true;
+        break;
+      case PoorPerformance:
+        problem = Format("Poor performance: %s is not running smoothly", product);
+        break;
+      default:
+        problem = ExceptionName(input.code);
+        message.offerReport = input.newFaultAddress;
+        break;
+    }
+  }
+
+  std::string& text = message.text;
+  text = Format("%s has encountered a problem and needs to close. We are sorry for the inconvenience.\r\n\r\nThe problem is: ",
+                product);
+  text += problem;
+  text += "\r\n\r\nRecommendations:\r\n\r\n";
+  int number = 0;
+  if (latestVersion) {
+    text += Format("%d. Please ensure that you have the latest version of %s installed.\r\nYou presently have version %s. "
+                   "You can always download the latest version from www.%s.\r\n",
+                   ++number, product, kProductInfo.versionText, kProductInfo.webDomain);
+    text += "\r\n";
+  }
+  if (drivers) {
+    text += Format("%d. Please ensure that you have the most recent video drivers available for your video card.\r\n"
+                   "To update your video drivers, please visit the website of your videocard manufacturer.\r\n\r\n"
+                   "\tVendor: %s\r\n\tRenderer: %s\r\n\tOpenGL Version: %s\r\n",
+                   ++number, input.glVendor.c_str(), input.glRenderer.c_str(), input.glVersion.c_str());
+    text += "\r\n";
+  }
+  if (animationDisabled) {
+    text += Format("%d. Please note that scene animation has been disabled until OpenGL hardware acceleration is "
+                   "available.\r\nYou may run %s again now.\r\n",
+                   ++number, product);
+    text += "\r\n";
+  }
+  if (lowDetail) {
+    LowDetail.Set(1);
+    if (SceneIntervalEnum.Get() == 0) SceneIntervalEnum.Set(1);
+    text += Format("%d. Please note that Low Detail mode has been enabled.\r\nPlease try running %s again now to see if "
+                   "Low Detail mode helps.\r\n",
+                   ++number, product);
+    text += "\r\n";
+  }
+  if (text.size() > kMessageLimit) text.resize(kMessageLimit);
+  return message;
+}
+
+std::string ReportWrittenText(const std::string& dumpPath) {
+  return Format("\r\n********   ERROR REPORT SUCCESSFULLY GENERATED   ********\r\n\r\nWe have created a small error report "
+                "that you can send to us.\r\nWe will treat this report as confidential and anonymous.\r\n\r\nThe error "
+                "report is located at %s\r\n\r\nPlease select \"Yes\" and then allow your firewall to transmit the file "
+                "to %s (using FTP).\r\n",
+                dumpPath.c_str(), kProductInfo.webDomain) +
+         "\r\n";
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The text of the failure report: what went wrong and what to do about it.
+
+// The name of a system exception code, or "Exception <code>" for any other.
+std::string ExceptionName(std::uint32_t code);
+
+struct CrashMessageInput {
+  bool haveRecord = true;        // false: nothing is known of the failure
+  std::uint32_t code = 0;
+  int parameterCount = 0;
+  std::int64_t parameters[2] = {0, 0};
+  bool newFaultAddress = false;  // the fault is not where the last uploaded report's was
+  std::string glVendor, glRenderer, glVersion;
+};
+
+struct CrashMessage {
+  std::string text;
+  bool offerReport = false;  // a genuine fault not yet reported: a dump and the upload are offered
+};
+
+// The message up to its recommendations. Switching low detail on is one of
+// them: when it is recommended, LowDetail is set (and SceneIntervalEnum 0
+// becomes 1) as the text is made.
+CrashMessage ComposeCrashMessage(const CrashMessageInput& input);
+
+// What follows the recommendations once the error report is written.
+std::string ReportWrittenText(const std::string& dumpPath);

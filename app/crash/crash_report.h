@@ -1,0 +1,7 @@
+#pragma once
+
+// The report process: started by a failing saver with its process id and the
+// address of its crash facts. Reads them, explains the failure, writes the
+// error report and offers to send it, restores what the saver changed of the
+// display, and answers the exit code.
+int RunCrashReport(const char* processText, const char* factsText);
