@@ -1,0 +1,67 @@
+// Preloaded into a program under measurement: records the moment of every frame
+// it shows (glXSwapBuffers, and eglSwapBuffers for programs that present through
+// EGL) and of every copy of a whole frame into a texture (a new scene's
+// crossfade), as CLOCK_MONOTONIC nanoseconds, 8 bytes each, to the files named
+// by SKYLOOM_SWAP_CLOCK and SKYLOOM_SWAP_CLOCK_COPIES.
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+int Open(const char* variable) {
+  const char* path = std::getenv(variable);
+  return path != nullptr ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+}
+
+void Record(int fd) {
+  if (fd < 0) return;
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const std::int64_t ns = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+  ssize_t ignored = write(fd, &ns, sizeof ns);
+  (void)ignored;
+}
+
+int Frames() {
+  static const int fd = Open("SKYLOOM_SWAP_CLOCK");
+  return fd;
+}
+
+int Copies() {
+  static const int fd = Open("SKYLOOM_SWAP_CLOCK_COPIES");
+  return fd;
+}
+
+}  // namespace
+
+extern "C" {
+
+void glXSwapBuffers(Display* display, GLXDrawable drawable) {
+  static auto next = reinterpret_cast<void (*)(Display*, GLXDrawable)>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
+  next(display, drawable);
+  Record(Frames());
+}
+
+unsigned eglSwapBuffers(void* display, void* surface) {
+  static auto next = reinterpret_cast<unsigned (*)(void*, void*)>(dlsym(RTLD_NEXT, "eglSwapBuffers"));
+  const unsigned result = next(display, surface);
+  Record(Frames());
+  return result;
+}
+
+void glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width,
+                         GLsizei height) {
+  static auto next =
+      reinterpret_cast<void (*)(GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei)>(dlsym(RTLD_NEXT, "glCopyTexSubImage2D"));
+  next(target, level, xoffset, yoffset, x, y, width, height);
+  if (width * height > 1) Record(Copies());
+}
+
+}  // extern "C"
