@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 std::map<std::string, std::string> DiskAudio::Environment() const {
   // No delay setting: the driver then writes in real time, buffer by buffer.
@@ -17,13 +18,16 @@ double DiskAudio::Seconds() const {
   return static_cast<double>(status.st_size) / kBytesPerSecond;
 }
 
-double DiskAudio::Stat(double from, double to, const char* name) const {
+double DiskAudio::Stat(double from, double to, const char* name, bool leftOnly) const {
   if (from < 0 || to <= from || Seconds() < to) return -1;
   char start[32], length[32];
   std::snprintf(start, sizeof start, "%.3f", from);
   std::snprintf(length, sizeof length, "%.3f", to - from);
-  const ProgramResult result = RunProgram({"/usr/bin/sox", "-t", "raw", "-r", "44100", "-e", "signed", "-b", "16",
-                                           "-c", "2", path_, "-n", "trim", start, length, "stat"});
+  std::vector<std::string> argv = {"/usr/bin/sox", "-t", "raw", "-r", "44100", "-e", "signed", "-b", "16",
+                                   "-c", "2", path_, "-n", "trim", start, length};
+  if (leftOnly) argv.insert(argv.end(), {"remix", "1"});
+  argv.push_back("stat");
+  const ProgramResult result = RunProgram(argv);
   // sox writes its statistics to standard error, one "Name:   value" a line.
   const std::size_t at = result.err.find(name);
   if (result.exitCode != 0 || at == std::string::npos) return -1;
@@ -31,9 +35,11 @@ double DiskAudio::Stat(double from, double to, const char* name) const {
   return colon == std::string::npos ? -1 : std::atof(result.err.c_str() + colon + 1);
 }
 
-double DiskAudio::Rms(double from, double to) const { return Stat(from, to, "RMS     amplitude"); }
+double DiskAudio::Rms(double from, double to) const { return Stat(from, to, "RMS     amplitude", false); }
 
-double DiskAudio::Frequency(double from, double to) const { return Stat(from, to, "Rough   frequency"); }
+// sox's estimate counts zero crossings and reads a stereo stream as one
+// channel: it is taken from the left channel alone.
+double DiskAudio::Frequency(double from, double to) const { return Stat(from, to, "Rough   frequency", true); }
 
 double DiskAudio::RecentRms(double seconds) const {
   const double end = Seconds();

@@ -37,8 +37,9 @@ class DiskAudio {
   static constexpr double kSilence = 0.0005;
 
  private:
-  // The value of one line of `sox ... stat` for a stretch.
-  double Stat(double from, double to, const char* name) const;
+  // The value of one line of `sox ... stat` for a stretch, of both channels
+  // or the left one only.
+  double Stat(double from, double to, const char* name, bool leftOnly) const;
 
   TempFolder folder_;
   std::string path_ = folder_ / "speaker.raw";
