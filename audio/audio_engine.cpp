@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -108,6 +109,7 @@ float AudioEngine::Cpu() const {
   return meter_.Percent();
 }
 
+// Fail() answers false, which as a stream handle is 0: no stream.
 SkyloomAudioStream AudioEngine::CreateStream(bool fromMemory, const void* file, std::uint64_t offset,
                                              std::uint64_t length, std::uint32_t flags) {
   if (!initialised_) return Fail(SKYLOOM_AUDIO_ERROR_INIT);
@@ -122,6 +124,10 @@ SkyloomAudioStream AudioEngine::CreateStream(bool fromMemory, const void* file, 
     // Only whole files: a part of one is not offered.
     if (offset != 0 || length != 0) return Fail(SKYLOOM_AUDIO_ERROR_PARAMETER);
     const char* path = static_cast<const char*>(file);
+    // Regular files only: opening a named pipe would wait for a writer, and a
+    // device such as /dev/zero never ends; either would hang the caller.
+    struct stat status;
+    if (stat(path, &status) != 0 || !S_ISREG(status.st_mode)) return Fail(SKYLOOM_AUDIO_ERROR_FILEOPEN);
     SDL_RWops* source = SDL_RWFromFile(path, "rb");
     if (source == nullptr) return Fail(SKYLOOM_AUDIO_ERROR_FILEOPEN);
     music = Mix_LoadMUS_RW(source, 1);

@@ -1,6 +1,8 @@
 // The audio plug-in as the saver loads it, driven through its nine operations
 // with SDL's disk audio driver standing in for the speaker.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -116,8 +118,12 @@ TEST_F(AudioPluginTest, WhatCannotPlayIsRefusedWithItsReason) {
   // A format SDL_mixer knows but the plug-in does not offer.
   ASSERT_EQ(RunProgram({"/usr/bin/sox", "-n", "-r", "44100", files / "tone.flac", "synth", "0.5", "sine", "440"}).exitCode, 0);
   ASSERT_TRUE(Init());
+  // Files that never end or never open: a device and a named pipe without a writer.
+  ASSERT_EQ(symlink("/dev/zero", (files / "zero.mp3").c_str()), 0);
+  ASSERT_EQ(mkfifo((files / "pipe.ogg").c_str(), 0600), 0);
   const unsigned char bytes[4] = {1, 2, 3, 4};
   const std::string missing = files / "missing.ogg", noise = files / "noise.ogg", flac = files / "tone.flac";
+  const std::string zero = files / "zero.mp3", pipe = files / "pipe.ogg";
   const struct {
     const char* what;
     std::function<SkyloomAudioStream()> create;
@@ -128,6 +134,8 @@ TEST_F(AudioPluginTest, WhatCannotPlayIsRefusedWithItsReason) {
       {"FLAC", [&] { return Audio().streamCreateFile(0, flac.c_str(), 0, 0, 0); }, SKYLOOM_AUDIO_ERROR_FORMAT},
       {"part of a file", [&] { return Audio().streamCreateFile(0, flac.c_str(), 4, 0, 0); }, SKYLOOM_AUDIO_ERROR_PARAMETER},
       {"no path", [&] { return Audio().streamCreateFile(0, nullptr, 0, 0, 0); }, SKYLOOM_AUDIO_ERROR_FILEOPEN},
+      {"endless device", [&] { return Audio().streamCreateFile(0, zero.c_str(), 0, 0, 0); }, SKYLOOM_AUDIO_ERROR_FILEOPEN},
+      {"named pipe", [&] { return Audio().streamCreateFile(0, pipe.c_str(), 0, 0, 0); }, SKYLOOM_AUDIO_ERROR_FILEOPEN},
       {"empty memory", [&] { return Audio().streamCreateFile(1, bytes, 0, 0, 0); }, SKYLOOM_AUDIO_ERROR_PARAMETER},
       {"garbage in memory", [&] { return Audio().streamCreateFile(1, bytes, 0, sizeof bytes, 0); }, SKYLOOM_AUDIO_ERROR_FORMAT},
   };
