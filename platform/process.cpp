@@ -11,14 +11,18 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+<<<<<<< HEAD
 #include <spawn.h>
+=======
+#include <pthread.h>
+#include <sys/prctl.h>
+>>>>>>> music
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-// Closing every inherited descriptor in the child in one step needs
-// posix_spawn_file_actions_addclosefrom_np.
+// Closing every inherited descriptor in the child in one step needs close_range.
 #if !defined(__GLIBC__) || __GLIBC__ < 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ < 34)
 #error "platform/process.cpp needs glibc 2.34 or later"
 #endif
@@ -68,19 +72,30 @@ std::string DefaultExecutableFor(const std::string& contentType) {
   return path;
 }
 
-// The child starts with every signal unblocked and at its default action: an
-// ignored or blocked SIGTERM would otherwise be inherited across exec, and such a
-// child could never be asked to end politely.
-void PrepareSpawnAttributes(posix_spawnattr_t* attr) {
+// In the child between fork and exec, so async-signal-safe calls only. The
+// child leads a new process group, ends when the process that started it ends,
+// and starts with every signal unblocked and at its default action: an ignored
+// or blocked SIGTERM would otherwise be inherited across exec, and such a child
+// could never be asked to end politely. Answers false when the child must not
+// go on (its parent is gone already).
+bool PrepareChild(pid_t parent, int keepFd) {
+  setpgid(0, 0);
+  // Whatever ends us (a crash, SIGKILL), the child hears of it; the orderly
+  // shutdown ends it itself. The parent may have gone before this took effect.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) return false;
+  struct sigaction standard;
+  std::memset(&standard, 0, sizeof standard);
+  standard.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &standard, nullptr);
   sigset_t none;
-  sigset_t all;
   sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_init(attr);
-  posix_spawnattr_setflags(attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  posix_spawnattr_setpgroup(attr, 0);
-  posix_spawnattr_setsigmask(attr, &none);
-  posix_spawnattr_setsigdefault(attr, &all);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  // Descriptors of ours opened without O_CLOEXEC (by us or by a library) must
+  // not leak into the child, where they would keep pipes, files and locks.
+  if (keepFd > 3) close_range(3, static_cast<unsigned>(keepFd - 1), 0);
+  close_range(static_cast<unsigned>(keepFd + 1), ~0U, 0);
+  return true;
 }
 
 // Signals the process group led by pid, or the process alone when it has left
@@ -190,6 +205,7 @@ int SpawnProcessWith(const std::vector<std::string>& argv, const std::string& wo
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
 
+<<<<<<< HEAD
   // Descriptors of ours opened without O_CLOEXEC (by us or by a library) must not
   // leak into the program, where they would keep pipes and files open.
   posix_spawn_file_actions_t actions;
@@ -205,6 +221,44 @@ int SpawnProcessWith(const std::vector<std::string>& argv, const std::string& wo
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   return error == 0 ? static_cast<int>(pid) : 0;
+=======
+  // The child reports a failed exec through this pipe; a successful exec
+  // closes it unread.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return 0;
+  // No handler of ours may run in the child before it has reset them all.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(report[0]);
+    if (PrepareChild(parent, report[1])) execve(args[0], args.data(), environ);
+    const int error = errno;
+    ssize_t ignored = write(report[1], &error, sizeof error);
+    (void)ignored;
+    _exit(127);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  close(report[1]);
+  if (pid < 0) {
+    close(report[0]);
+    return 0;
+  }
+  int error = 0;
+  ssize_t got;
+  while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  if (got > 0) {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return 0;
+  }
+  return static_cast<int>(pid);
+>>>>>>> music
 }
 
 bool WaitForProcess(int pid, int timeoutMs, int* exitCode) {

@@ -12,8 +12,10 @@ std::string FindDefaultProgram(const std::string& file);
 
 // Starts argv[0] (a path, not looked up in PATH) with the given arguments,
 // directly and never through a shell, as the leader of a new process group and
-// with no descriptors beyond standard input, output and error. Answers the
-// process id, or 0 when the program could not be started.
+// with no descriptors beyond standard input, output and error. The child is
+// sent SIGTERM when this process ends, however it ends (strictly: when the
+// calling thread ends; call it from the main thread). Answers the process id,
+// or 0 when the program could not be started.
 int SpawnProcess(const std::vector<std::string>& argv);
 
 // As SpawnProcess, started in `workingDirectory` with `standardInput` (a file)

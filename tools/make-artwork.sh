@@ -5,16 +5,16 @@
 #                   middle 8 columns (text is drawn with an 8-pixel advance)
 #   icon.png        64x64 product icon with alpha: a ringed planet
 #   intro.bmp       512x179, 256-colour picture of the Introduction page
-#   soundtrack.ogg  about half a minute of synthesised ambient pad, Ogg Vorbis
+# The soundtrack has a generator of its own: tools/make-soundtrack.sh.
 # Every step is seeded or free of randomness, so a rerun with the same tool versions
-# gives the same files. Needs imagemagick, fonts-dejavu-core, sox and vorbis-tools
+# gives the same files. Needs imagemagick and fonts-dejavu-core
 # (installed when missing and run as root).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 OUT=$ROOT/resources/art
 . "$ROOT/scripts/common.sh"
-skyloom_install_missing imagemagick fonts-dejavu-core sox libsox-fmt-all vorbis-tools
+skyloom_install_missing imagemagick fonts-dejavu-core
 
 FONTS=/usr/share/fonts/truetype/dejavu
 WORK=$(mktemp -d)
@@ -154,32 +154,7 @@ make_intro() {
     -dither FloydSteinberg -colors 256 -type Palette -compress None "BMP3:$OUT/intro.bmp"
 }
 
-# --- soundtrack.ogg ---------------------------------------------------------------
-# Four slow chords (D, Bm7, Gmaj7, A) that overlap by 2.5 seconds, softened by chorus
-# and reverb. It fades in from and out to silence, and the closing A leads back to the
-# opening D, so the loop closes smoothly.
-make_soundtrack() {
-  local rate=22050 len=10 step=7.5
-  local chords=("sine D3 sine A3 triangle E4 sine F#4"
-                "sine B2 sine F#3 triangle D4 sine A4"
-                "sine G2 sine D3 triangle B3 sine F#4"
-                "sine A2 sine E3 triangle C#4 sine E4")
-  local i parts=()
-  for i in "${!chords[@]}"; do
-    # shellcheck disable=SC2086
-    sox -R -r $rate -c 4 -n -b 16 -c 1 "$WORK/chord$i.wav" synth $len ${chords[$i]} \
-      remix - fade q 3.5 $len 3.5 tremolo 0.13 25 \
-      pad "$(awk "BEGIN { print $i * $step }")"
-    parts+=("$WORK/chord$i.wav")
-  done
-  sox -R -m "${parts[@]}" -b 16 "$WORK/mix.wav" \
-    chorus 0.6 0.9 55 0.4 0.25 2 -t lowpass 2500 reverb 70 50 90 \
-    trim 0 32 gain -n -3 fade q 1.5 32 4
-  oggenc -Q -q 0 --serial 183 -t "Skyloom" -o "$OUT/soundtrack.ogg" "$WORK/mix.wav"
-}
-
 make_font
 make_icon
 make_intro
-make_soundtrack
-echo "make-artwork: wrote font.jpg icon.png intro.bmp soundtrack.ogg to $OUT"
+echo "make-artwork: wrote font.jpg icon.png intro.bmp to $OUT"

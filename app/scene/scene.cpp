@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/music/music.h"
 #include "app/objects/particle_rings.h"
 #include "app/objects/planet_rings.h"
 #include "app/objects/star_field.h"
@@ -241,6 +242,9 @@ bool SceneKey(unsigned key) {
   switch (key) {
     case VK_SPACE:
       GenerateScene();
+      return false;
+    case 'M':
+      ToggleMusic();
       return false;
     case 'P':
       g_frameClock.SetTimeFactor(g_frameClock.TimeFactor() == 0.0 ? 1.0 : 0.0);

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "app/music/music.h"
 #include "app/render/camera.h"
 #include "app/render/render_switches.h"
 #include "app/settings/settings_catalogue.h"
@@ -20,11 +21,6 @@ BatteryMode g_batteryMode;
 namespace {
 
 constexpr std::uint32_t kCheckIntervalMs = 1000;
-
-// The music player's pause and resume. There is no music player yet, so there
-// is nothing to pause.
-void PauseMusic() {}
-void ResumeMusic() {}
 
 __attribute__((format(printf, 5, 6))) void AddLine(BatteryScreenText* text, float r, float g, float b,
                                                    const char* format, ...) {

@@ -8,6 +8,7 @@
 #include "app/crash/app_exception.h"
 #include "app/crash/check_win32_result.h"
 #include "app/crash/crash_report_filter.h"
+#include "app/music/music.h"
 #include "app/objects/smart_object_registry.h"
 #include "app/render/camera.h"
 #include "app/render/random.h"
@@ -74,6 +75,8 @@ long OnCreate(platform::HostWindow* window) {
     platform::SetCursorHidden(g_shell.mainWindow, true);
     platform::SetCursorHidden(window, true);
   }
+  LoadAudioLibrary(AppDir.Get(), window);
+  StartMusic();
   return 0;
 }
 
@@ -252,6 +255,7 @@ void Shutdown(platform::HostWindow* window) {
   RestoreMonitorPowerSaving();
   FreeCompanionLibrary();
   if (!g_shell.preview) platform::SetCursorHidden(g_shell.mainWindow, false);
+  UnloadAudioLibrary();
   CloseExternalPlayer();
 }
 

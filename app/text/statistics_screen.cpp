@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/music/music.h"
 #include "app/objects/smart_object.h"
 #include "app/objects/smart_object_registry.h"
 #include "app/render/task_worker.h"
@@ -70,8 +71,7 @@ void DrawStatisticsScreen(const SceneStatistics& scene) {
   PrintLine("DisabledText    = %s", scene.disabledElementName);
   PrintLine("max texture     = %d", ClampTextureSize(INT_MAX));
   PrintLine("TaskQueue       = %d tasks (max %d)", g_taskWorker.TaskCount(), g_taskWorker.PeakCount());
-  // No audio library reports its load on this platform.
-  PrintLine("Sound CPU       = %f", 0.0);
+  PrintLine("Sound CPU       = %f", static_cast<double>(MusicCpuUsage()));
   const TrackingStats memory = GetTrackingStats();
   PrintLine("Memory          = %lld - %lld = %lld, total %lld, current %lld, peak %lld, last = %lld, average %lld",
             static_cast<long long>(memory.allocations), static_cast<long long>(memory.releases),

@@ -192,7 +192,10 @@ TEST_F(OverlaysTest, F7ShowsTheStatisticsOfTheSceneInDeveloperMode) {
   ASSERT_TRUE(std::regex_match(lines[18], m, std::regex("TaskQueue       = ([0-9]+) tasks \\(max ([0-9]+)\\)")));
   EXPECT_LE(std::stoi(m[1]), 200);
   EXPECT_GE(std::stoi(m[2]), 1) << "the scene's textures went through the worker";
-  EXPECT_EQ(lines[19], "Sound CPU       = 0.000000");
+  // The soundtrack plays (into SDL's silent driver): its load is a small share of a core.
+  ASSERT_TRUE(std::regex_match(lines[19], m, std::regex("Sound CPU       = ([0-9]+\\.[0-9]{6})"))) << lines[19];
+  EXPECT_GT(std::stod(m[1]), 0.0);
+  EXPECT_LT(std::stod(m[1]), 50.0);
   ASSERT_TRUE(std::regex_match(lines[20], m,
                                std::regex("Memory          = ([0-9]+) - ([0-9]+) = ([0-9]+), total ([0-9]+), current "
                                           "([0-9]+), peak ([0-9]+), last = ([0-9]+), average ([0-9]+)")));

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "app/settings/settings_catalogue.h"
 #include "app/shell/screen_metrics.h"
 #include "platform/x_display.h"
+#include "tests/support/bell_counter.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/run_program.h"
@@ -75,64 +75,6 @@ int FilesIn(const std::string& folder) {
   return count;
 }
 
-// Counts the bells the X server rings. The saver's own connection is synced
-// first, so its bells have been rung; then a bell of ours, marked by name, is
-// the last one to count up to.
-class BellCounter {
- public:
-  BellCounter() {
-    display_ = XOpenDisplay(nullptr);
-    if (display_ == nullptr) return;
-    int opcode = 0;
-    int error = 0;
-    int major = XkbMajorVersion;
-    int minor = XkbMinorVersion;
-    if (!XkbQueryExtension(display_, &opcode, &xkbEvent_, &error, &major, &minor)) return;
-    XkbSelectEvents(display_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
-    marker_ = XInternAtom(display_, "SKYLOOM_TEST_BELL_MARK", False);
-    XSync(display_, False);
-    ready_ = true;
-  }
-  ~BellCounter() {
-    if (display_ != nullptr) XCloseDisplay(display_);
-  }
-  bool Ready() const { return ready_; }
-
-  // Bells rung since the last call (or since construction).
-  int Rung() {
-    XSync(platform::SharedDisplay(), False);
-    XkbBell(display_, None, 100, marker_);
-    XFlush(display_);
-    int bells = 0;
-    bool marked = false;
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-          while (!marked && XPending(display_) > 0) {
-            XEvent event;
-            XNextEvent(display_, &event);
-            if (event.type != xkbEvent_) continue;
-            const XkbEvent& xkb = reinterpret_cast<const XkbEvent&>(event);
-            if (xkb.any.xkb_type != XkbBellNotify) continue;
-            if (xkb.bell.name == marker_) {
-              marked = true;
-            } else {
-              ++bells;
-            }
-          }
-          return marked;
-        },
-        30))
-        << "the marking bell never came";
-    return bells;
-  }
-
- private:
-  Display* display_ = nullptr;
-  int xkbEvent_ = 0;
-  Atom marker_ = None;
-  bool ready_ = false;
-};
-
 // What the code under test writes to stderr meanwhile.
 class StderrCapture {
  public:
@@ -177,7 +119,14 @@ class CaptureTest : public ::testing::Test {
     SetDrawingSize(kWidth, kHeight);
     probe_.DeleteProperty("_XROOTPMAP_ID");
     probe_.DeleteProperty("ESETROOT_PMAP_ID");
-    bells_.Rung();
+    BellsRung();
+  }
+
+  // Bells rung since the last count. The saver's own connection is synced
+  // first, so its bells have been rung.
+  int BellsRung() {
+    XSync(platform::SharedDisplay(), False);
+    return bells_.Rung();
   }
 
   std::unique_ptr<GlTestContext> context_;
@@ -235,7 +184,7 @@ TEST_F(CaptureTest, UnwritableTargetIsToldOnStderrWithoutBeepOrWallpaper) {
     EXPECT_FALSE(kind.save());
     const std::string said = capture.Finish();
 
-    EXPECT_EQ(bells_.Rung(), 0);
+    EXPECT_EQ(BellsRung(), 0);
     EXPECT_EQ(probe_.PixmapProperty("_XROOTPMAP_ID"), 0u) << "the wallpaper was switched";
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find(unwritable + "/"), std::string::npos) << said;
@@ -258,14 +207,14 @@ TEST_F(CaptureTest, OldWallpaperFileThatCannotBeReplacedIsNotPutUp) {
   ASSERT_TRUE(SaveWallpaper());
   probe_.DeleteProperty("_XROOTPMAP_ID");
   probe_.DeleteProperty("ESETROOT_PMAP_ID");
-  bells_.Rung();
+  BellsRung();
   chmod(old.c_str(), 0444);
 
   StderrCapture capture;
   RequestWallpaper();
   EXPECT_FALSE(SaveWallpaper());
   const std::string said = capture.Finish();
-  EXPECT_EQ(bells_.Rung(), 0);
+  EXPECT_EQ(BellsRung(), 0);
   EXPECT_EQ(probe_.PixmapProperty("_XROOTPMAP_ID"), 0u) << "the old picture was put up";
   EXPECT_NE(said.find(old + ": " + std::strerror(EACCES)), std::string::npos) << said;
 }
@@ -275,12 +224,12 @@ TEST_F(CaptureTest, SavedFramesBeepOnceAndTheWallpaperShowsOnTheRootWindow) {
   RequestScreenshot();
   RequestScreenshot();  // two presses before the frame make one screenshot
   EXPECT_TRUE(SaveScreenshot());
-  EXPECT_EQ(bells_.Rung(), 1);
+  EXPECT_EQ(BellsRung(), 1);
   EXPECT_EQ(FilesIn(folder_.Path()), 1);
 
   RequestWallpaper();
   EXPECT_TRUE(SaveWallpaper());
-  EXPECT_EQ(bells_.Rung(), 1);
+  EXPECT_EQ(BellsRung(), 1);
   EXPECT_EQ(SizeOf(folder_ / "wallpaper.bmp"), kBitmapBytes);
   const unsigned long pixmap = probe_.PixmapProperty("_XROOTPMAP_ID");
   EXPECT_NE(pixmap, 0u);

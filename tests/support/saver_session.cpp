@@ -1,6 +1,7 @@
 #include "tests/support/saver_session.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -13,7 +14,10 @@ SaverSession::SaverSession() {
   mkdir((home_ / "shots").c_str(), 0700);
   Set("Seed", "42");
   Set("UCS", "10");
+  // The AppDir folder stands for the installation folder: the audio plug-in
+  // lies there too, so the music plays (into whatever SDL_AUDIODRIVER says).
   Set("AppDir", home_ / "shots");
+  symlink(BinPath("libskyloom-audio.so").c_str(), (home_ / "shots/libskyloom-audio.so").c_str());
 }
 
 std::map<std::string, std::string> SaverSession::Environment() const {
