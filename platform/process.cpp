@@ -11,12 +11,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-<<<<<<< HEAD
-#include <spawn.h>
-=======
 #include <pthread.h>
 #include <sys/prctl.h>
->>>>>>> music
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -96,6 +92,17 @@ bool PrepareChild(pid_t parent, int keepFd) {
   if (keepFd > 3) close_range(3, static_cast<unsigned>(keepFd - 1), 0);
   close_range(static_cast<unsigned>(keepFd + 1), ~0U, 0);
   return true;
+}
+
+// In the child after PrepareChild: standard input from a file and another
+// working folder, when given. False when either cannot be had.
+bool RedirectChild(const char* input, const char* folder) {
+  if (input != nullptr) {
+    const int fd = open(input, O_RDONLY);
+    if (fd < 0 || dup2(fd, 0) < 0) return false;
+    if (fd != 0) close(fd);
+  }
+  return folder == nullptr || chdir(folder) == 0;
 }
 
 // Signals the process group led by pid, or the process alone when it has left
@@ -205,23 +212,6 @@ int SpawnProcessWith(const std::vector<std::string>& argv, const std::string& wo
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
 
-<<<<<<< HEAD
-  // Descriptors of ours opened without O_CLOEXEC (by us or by a library) must not
-  // leak into the program, where they would keep pipes and files open.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!standardInput.empty()) posix_spawn_file_actions_addopen(&actions, 0, standardInput.c_str(), O_RDONLY, 0);
-  if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  posix_spawnattr_t attr;
-  PrepareSpawnAttributes(&attr);
-
-  pid_t pid = 0;
-  int error = posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
-  posix_spawnattr_destroy(&attr);
-  posix_spawn_file_actions_destroy(&actions);
-  return error == 0 ? static_cast<int>(pid) : 0;
-=======
   // The child reports a failed exec through this pipe; a successful exec
   // closes it unread.
   int report[2];
@@ -231,11 +221,13 @@ int SpawnProcessWith(const std::vector<std::string>& argv, const std::string& wo
   sigset_t previous;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &previous);
+  const char* input = standardInput.empty() ? nullptr : standardInput.c_str();
+  const char* folder = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
     close(report[0]);
-    if (PrepareChild(parent, report[1])) execve(args[0], args.data(), environ);
+    if (PrepareChild(parent, report[1]) && RedirectChild(input, folder)) execve(args[0], args.data(), environ);
     const int error = errno;
     ssize_t ignored = write(report[1], &error, sizeof error);
     (void)ignored;
@@ -258,7 +250,6 @@ int SpawnProcessWith(const std::vector<std::string>& argv, const std::string& wo
     return 0;
   }
   return static_cast<int>(pid);
->>>>>>> music
 }
 
 bool WaitForProcess(int pid, int timeoutMs, int* exitCode) {
@@ -306,15 +297,6 @@ void EndProcess(int pid) {
   // Bounded, so that a process stuck in the kernel cannot hang our shutdown; an
   // unreaped child is then collected by init once we exit.
   WaitForEnd(pid, &reaped, false, kKillGrace);
-}
-
-void EndForeignProcess(int pid) {
-  if (pid <= 0) return;
-  SignalGroup(pid, SIGTERM);
-  SignalGroup(pid, SIGCONT);
-  const auto deadline = std::chrono::steady_clock::now() + kTermGrace;
-  while (GroupAlive(pid) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(kPollInterval);
-  if (GroupAlive(pid)) SignalGroup(pid, SIGKILL);
 }
 
 bool OpenWithDefaultHandler(const std::string& text) {

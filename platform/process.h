@@ -35,10 +35,6 @@ std::string FindProgramInPath(const std::string& name);
 // child is reaped. Ignores pid <= 0 and processes already reaped.
 void EndProcess(int pid);
 
-// Ends a process group another process of ours started with SpawnProcess (its
-// leader is not our child): SIGTERM, then SIGKILL after about two seconds.
-void EndForeignProcess(int pid);
-
 // Opens a file, folder, web or mail address with the desktop's default handler.
 // A plain path is opened as a file. Answers whether a handler was started.
 bool OpenWithDefaultHandler(const std::string& text);

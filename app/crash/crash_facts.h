@@ -27,5 +27,4 @@ struct CrashFacts {
   std::uint64_t windows[2];       // the saver's main and drawing windows (X ids), 0 when none
   std::int32_t restorePowerOff;   // the display's power saving to switch back on
   std::int32_t restoreLowPower;
-  std::int32_t externalPlayer;    // a music player to end, 0 when none
 };

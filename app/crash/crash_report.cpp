@@ -95,12 +95,12 @@ int RunCrashReport(const char* processText, const char* factsText) {
     }
   }
 
-  // The failed saver's windows leave the screen (and its grabs end with them);
-  // what it changed of the display is put back, and its music player ended.
+  // The failed saver's windows leave the screen (and its grabs end with them)
+  // and what it changed of the display is put back. (Its music player ends
+  // with it.)
   for (std::uint64_t window : facts.windows) platform::HideForeignWindow(window);
   if (facts.restorePowerOff) platform::SetMonitorPowerOffActive(true);
   if (facts.restoreLowPower) platform::SetMonitorLowPowerActive(true);
-  if (facts.externalPlayer > 0) platform::EndForeignProcess(facts.externalPlayer);
 
   std::fprintf(stderr, "%s\n", message.text.c_str());
   const platform::MessageAnswer answer = platform::ShowMessageBox(

@@ -221,8 +221,6 @@ void SetCrashReportPowerSaving(bool powerOff, bool lowPower) {
   g_facts.restoreLowPower = lowPower ? 1 : 0;
 }
 
-void SetCrashReportExternalPlayer(int processId) { g_facts.externalPlayer = processId; }
-
 void ReportProgramFailure(std::uint32_t code, int parameterCount, const std::int64_t* parameters) {
   if (!g_installed) std::_Exit(1);
   BeginReport(1);

@@ -34,7 +34,6 @@ void PrepareThreadForCrashReports();
 void SetCrashReportGlStrings(const char* vendor, const char* renderer, const char* version);
 void SetCrashReportWindows(std::uint64_t mainWindow, std::uint64_t drawingWindow);
 void SetCrashReportPowerSaving(bool powerOff, bool lowPower);
-void SetCrashReportExternalPlayer(int processId);
 
 // The program's own failure: reports it and ends the process with exit code 1.
 // Without an installed filter the process just ends.
