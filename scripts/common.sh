@@ -45,7 +45,9 @@ skyloom_install_missing() {
 
 skyloom_apt_get() {
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update && apt-get install -y "$@"
+  # Another install (a package manager run elsewhere) holds the lock for a while:
+  # wait for it rather than fail.
+  apt-get -o DPkg::Lock::Timeout=600 update && apt-get -o DPkg::Lock::Timeout=600 install -y "$@"
 }
 
 # skyloom_build [CMAKE ARGS...]: configures (once) and builds the one build folder.
