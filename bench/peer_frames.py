@@ -7,13 +7,18 @@ from xscreensaver (`--root --delay 0 --mode globe`) and a bare full-screen GLX
 loop that only clears and swaps. Every shown frame is timed by a preloaded
 library (libswap_clock.so) at glXSwapBuffers / eglSwapBuffers. Prints, per
 program, frames per second, median and 99th-percentile frame time, their ratio
-and peak resident memory, then the ratios of Skyloom to the others.
+and peak resident memory, and the processor time a frame costs (all threads;
+steadier than the frame rate on a busy machine), then the ratios of Skyloom
+to the others.
 
     bench/peer_frames.py [--size 1920x1080] [--rounds 3] [--seconds 20]
     bench/peer_frames.py --seeds [--size 160x90] [--seconds 8]
+    bench/peer_frames.py --battery [--size 1920x1080] [--seconds 30]
 
 --seeds runs the first scene of Seed 1 to 20 one after the other (no scene
 changes) and prints each seed's median frame time beside the peer's.
+--battery runs the saver on a fake battery (its battery screen) and prints the
+share of one processor core it uses, and the display server's share.
 --set NAME=VALUE (repeatable) sets a saver setting for the runs.
 """
 import argparse
@@ -64,9 +69,25 @@ def peak_memory_mb(pid):
     return 0.0
 
 
+def cpu_seconds(pid):
+    """Processor time used so far by the process, all its threads."""
+    try:
+        fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / float(os.sysconf("SC_CLK_TCK"))
+    except (OSError, IndexError, ValueError):
+        return 0.0
+
+
 class Run:
-    def __init__(self, frames, copies, peak):
+    def __init__(self, frames, copies, peak, cpu_window):
         self.frames, self.copies, self.peak = frames, copies, peak
+        # (start, end, processor seconds) over the measured part of the run
+        self.cpu_window = cpu_window
+
+    def cpu_per_frame_ms(self):
+        start, end, cpu = self.cpu_window
+        count = sum(1 for t in self.frames if start <= t <= end)
+        return cpu * 1000.0 / count if count else 0.0
 
 
 def run(argv, env, seconds, folder, name):
@@ -79,7 +100,10 @@ def run(argv, env, seconds, folder, name):
                SKYLOOM_SWAP_CLOCK_COPIES=copies)
     process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                start_new_session=True)
-    time.sleep(seconds)
+    time.sleep(WARM_UP)
+    start, cpu_start = time.monotonic(), cpu_seconds(process.pid)
+    time.sleep(max(0.0, seconds - WARM_UP))
+    end, cpu_end = time.monotonic(), cpu_seconds(process.pid)
     peak = peak_memory_mb(process.pid)
     os.killpg(process.pid, signal.SIGTERM)
     try:
@@ -87,7 +111,7 @@ def run(argv, env, seconds, folder, name):
     except subprocess.TimeoutExpired:
         os.killpg(process.pid, signal.SIGKILL)
         process.wait()
-    return Run(read_clock(frames), read_clock(copies), peak)
+    return Run(read_clock(frames), read_clock(copies), peak, (start, end, cpu_end - cpu_start))
 
 
 def percentile(values, p):
@@ -119,6 +143,10 @@ class Figures:
                 if near:
                     self.worst_after_change.append(max(near))
         self.peak = max((r.peak for r in runs), default=0.0)
+        cpu = [r.cpu_per_frame_ms() for r in runs if r.cpu_per_frame_ms() > 0]
+        # Processor time a frame costs, all threads together: unlike the frame
+        # rate it hardly moves when other work shares the machine.
+        self.cpu = sum(cpu) / len(cpu) if cpu else 0.0
         self.fps = sum(self.fps_list) / len(self.fps_list) if self.fps_list else 0.0
         self.median = percentile(self.times, 50)
         self.p99 = percentile(self.times, 99)
@@ -150,12 +178,13 @@ def compare(args, folder, env):
             runs[name].append(run(argv, program_env, args.seconds, folder, name.replace(" ", "_")))
     figures = {name: Figures(r) for name, r in runs.items()}
     print("%s, %d rounds of %g s" % (args.size, args.rounds, args.seconds))
-    print("%-10s %8s %10s %10s %9s %9s" % ("program", "frames/s", "median ms", "p99 ms", "p99/med", "peak MB"))
+    print("%-10s %8s %10s %10s %9s %9s %12s" % ("program", "frames/s", "median ms", "p99 ms", "p99/med", "peak MB",
+                                               "CPU ms/frame"))
     for name, f in figures.items():
-        print("%-10s %8.1f %10.2f %10.2f %9.2f %9.0f" % (name, f.fps, f.median, f.p99, f.ratio, f.peak))
+        print("%-10s %8.1f %10.2f %10.2f %9.2f %9.0f %12.2f" % (name, f.fps, f.median, f.p99, f.ratio, f.peak, f.cpu))
     s, p, b = figures["Skyloom"], figures["glplanet"], figures["bare loop"]
     if p.fps and b.fps and b.ratio:
-        print("Skyloom/peer: frames/s %.2f x" % (s.fps / p.fps))
+        print("Skyloom/peer: frames/s %.2f x; processor time a frame %.2f x" % (s.fps / p.fps, s.cpu / p.cpu if p.cpu else 0))
         print("Skyloom/bare: frames/s %.3f x, p99/median %.2f x" % (s.fps / b.fps, s.ratio / b.ratio))
         print("Skyloom's own memory (peak - bare loop's): %.0f MB; glplanet's %.0f MB" % (s.peak - b.peak, p.peak - b.peak))
     if s.worst_after_change:
@@ -166,13 +195,34 @@ def compare(args, folder, env):
 def seeds(args, folder, env):
     print("%s, first scene of each seed, median frame time over %g s" % (args.size, args.seconds - WARM_UP))
     peer = Figures([run([PEER, "--root", "--delay", "0", "--mode", "globe"], env, args.seconds, folder, "glplanet")])
-    print("%-6s %10s %10s %8s" % ("seed", "Skyloom ms", "peer ms", "ratio"))
+    print("%-6s %10s %10s %8s %12s %12s" % ("seed", "Skyloom ms", "peer ms", "ratio", "CPU ms/frame", "peer CPU ms"))
     for seed in range(1, 21):
         saver_env = saver_environment(os.path.join(folder, "seed%d" % seed),
                                       [("Seed", str(seed)), ("SceneIntervalEnum", "3"), ("SceneIntervalS", "0")] +
                                       args.set)
         f = Figures([run([os.path.join(BIN, "skyloom"), "/s"], saver_env, args.seconds, folder, "seed%d" % seed)])
-        print("%-6d %10.2f %10.2f %8.2f" % (seed, f.median, peer.median, f.median / peer.median if peer.median else 0))
+        print("%-6d %10.2f %10.2f %8.2f %12.2f %12.2f" % (seed, f.median, peer.median,
+                                                       f.median / peer.median if peer.median else 0, f.cpu, peer.cpu))
+
+
+def battery(args, folder, env, xvfb):
+    power = os.path.join(folder, "power")
+    for name, content in [("AC/type", "Mains"), ("AC/online", "0"), ("BAT0/type", "Battery"),
+                          ("BAT0/capacity", "80"), ("BAT0/status", "Discharging")]:
+        os.makedirs(os.path.dirname(os.path.join(power, name)), exist_ok=True)
+        with open(os.path.join(power, name), "w") as f:
+            f.write(content + "\n")
+    saver_env = dict(saver_environment(folder, args.set), SKYLOOM_POWER_SUPPLY_DIR=power)
+    process = subprocess.Popen([os.path.join(BIN, "skyloom"), "/s"], env=saver_env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, start_new_session=True)
+    time.sleep(5.0)  # the first power check, and start-up, out of the figure
+    cpu0, server0, t0 = cpu_seconds(process.pid), cpu_seconds(xvfb.pid), time.monotonic()
+    time.sleep(args.seconds)
+    cpu1, server1, t1 = cpu_seconds(process.pid), cpu_seconds(xvfb.pid), time.monotonic()
+    os.killpg(process.pid, signal.SIGTERM)
+    process.wait()
+    print("%s, battery screen for %g s: Skyloom %.2f %% of a core, the display server %.2f %%" %
+          (args.size, t1 - t0, 100.0 * (cpu1 - cpu0) / (t1 - t0), 100.0 * (server1 - server0) / (t1 - t0)))
 
 
 def main():
@@ -181,18 +231,22 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--seconds", type=float, default=None)
     parser.add_argument("--seeds", action="store_true")
+    parser.add_argument("--battery", action="store_true")
     parser.add_argument("--set", action="append", default=[], type=lambda s: tuple(s.split("=", 1)))
     args = parser.parse_args()
     args.size = args.size or ("160x90" if args.seeds else "1920x1080")
-    args.seconds = args.seconds or (8.0 if args.seeds else 20.0)
-    if not os.path.exists(PEER):
+    args.seconds = args.seconds or (8.0 if args.seeds else 30.0 if args.battery else 20.0)
+    if not os.path.exists(PEER) and not args.battery:
         sys.exit("peer_frames: the peer %s is missing (apt-get install xscreensaver-gl-extra)" % PEER)
     folder = tempfile.mkdtemp(prefix="peer-frames-")
     xvfb, display = start_xvfb(args.size)
     try:
         env = dict(os.environ, DISPLAY=display)
         os.environ["DISPLAY"] = display
-        (seeds if args.seeds else compare)(args, folder, env)
+        if args.battery:
+            battery(args, folder, env, xvfb)
+        else:
+            (seeds if args.seeds else compare)(args, folder, env)
     finally:
         xvfb.terminate()
         xvfb.wait()

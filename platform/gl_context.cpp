@@ -224,6 +224,30 @@ void SwapBuffers(HostWindow* window) {
   }
 }
 
+bool SwapBufferRegion(HostWindow* window, int x, int y, int width, int height) {
+  Display* d = SharedDisplay();
+  if (d == nullptr || window->gone) return true;
+  if (window->offscreen) {
+    // The pixmap is the only buffer: the frame is there already.
+    glFinish();
+    if (window->pixmap == 0) return true;
+    const int top = window->rect.height - (y + height);
+    XCopyArea(d, window->pixmap, window->xid, window->copyGc, x, top, static_cast<unsigned>(width),
+              static_cast<unsigned>(height), x, top);
+    return true;
+  }
+  using CopySubBuffer = void (*)(Display*, GLXDrawable, int, int, int, int);
+  static const CopySubBuffer copy = [d] {
+    const char* extensions = glXQueryExtensionsString(d, DefaultScreen(d));
+    if (extensions == nullptr || std::strstr(extensions, "GLX_MESA_copy_sub_buffer") == nullptr) return CopySubBuffer{};
+    return reinterpret_cast<CopySubBuffer>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+  }();
+  if (copy == nullptr) return false;
+  copy(d, window->xid, x, y, width, height);
+  return true;
+}
+
 void FlushWindow(HostWindow* window) {
   Display* d = SharedDisplay();
   glFlush();

@@ -42,6 +42,10 @@ bool IsDirectRendering(GlContext* context);
 void DeleteGlContext(GlContext* context);
 // Ends a double-buffered frame.
 void SwapBuffers(HostWindow* window);
+// Shows one rectangle of a double-buffered frame (window pixels, origin at the
+// bottom left as in OpenGL) and leaves the back buffer as it was. False when the
+// driver offers no way to do so; the caller then swaps the whole frame.
+bool SwapBufferRegion(HostWindow* window, int x, int y, int width, int height);
 // Ends a single-buffered frame.
 void FlushWindow(HostWindow* window);
 

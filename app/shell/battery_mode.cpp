@@ -2,25 +2,64 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 
 #include "app/music/music.h"
 #include "app/render/camera.h"
 #include "app/render/render_switches.h"
 #include "app/settings/settings_catalogue.h"
+#include "app/shell/battery_presentation.h"
 #include "app/shell/frame_clock.h"
+#include "app/shell/screen_metrics.h"
 #include "app/shell/shell_state.h"
 #include "app/text/bitmap_font.h"
 #include "common/product_info.h"
 #include "platform/clock.h"
+#include "platform/gl_context.h"
 
 BatteryMode g_batteryMode;
 
 namespace {
 
 constexpr std::uint32_t kCheckIntervalMs = 1000;
+// Pixels redrawn around the text's cells, for glyphs that reach past them.
+constexpr int kMargin = 2;
+
+BatteryPresentation g_presentation;
+BatteryLayout g_drawnLayout;
+BatteryFramePlan g_drawnPlan;
+
+struct PlacedLine {
+  float y;
+  const char* text;
+  float r, g, b;
+};
+
+// The window rows and the picture-deciding content of the lines.
+BatteryLayout LayoutOf(const PlacedLine* lines, int count) {
+  BatteryLayout layout;
+  layout.width = g_screen.drawingWidth;
+  layout.height = g_screen.drawingHeight;
+  layout.rowFrom = layout.columnFrom = std::numeric_limits<int>::max();
+  layout.rowTo = layout.columnTo = std::numeric_limits<int>::min();
+  char colour[64];
+  for (int i = 0; i < count; ++i) {
+    int rowFrom = 0, rowTo = 0, columnFrom = 0, columnTo = 0;
+    SnappedCenteredTextBounds(lines[i].y, lines[i].text, &rowFrom, &rowTo, &columnFrom, &columnTo);
+    layout.rowFrom = std::min(layout.rowFrom, rowFrom - kMargin);
+    layout.rowTo = std::max(layout.rowTo, rowTo + kMargin);
+    layout.columnFrom = std::min(layout.columnFrom, columnFrom - kMargin);
+    layout.columnTo = std::max(layout.columnTo, columnTo + kMargin);
+    std::snprintf(colour, sizeof colour, "|%d|%a,%a,%a|", rowFrom, lines[i].r, lines[i].g, lines[i].b);
+    layout.content += colour;
+    layout.content += lines[i].text;
+  }
+  return layout;
+}
 
 __attribute__((format(printf, 5, 6))) void AddLine(BatteryScreenText* text, float r, float g, float b,
                                                    const char* format, ...) {
@@ -106,21 +145,57 @@ BatteryScreenText ComposeBatteryScreen(const platform::PowerStatus& status) {
   return text;
 }
 
-void BatteryScreen() {
-  glClear(GL_COLOR_BUFFER_BIT);
+bool BatteryScreen() {
+  PlacedLine lines[4];
+  int count = 0;
+  const BatteryScreenText text = ComposeBatteryScreen(g_batteryMode.Status());
+  if (g_shell.preview) {
+    lines[count++] = {0.5f, kProductInfo.shortCode, 1.0f, 1.0f, 1.0f};
+  } else {
+    // The block drifts up and down about the middle, once in about 25 seconds.
+    float y = 0.5f + 0.1f * static_cast<float>(std::sin(g_frameClock.SecondsSinceStart() * 0.25));
+    const float step = LineHeight() * 1.2f;
+    for (int i = 0; i < text.count; ++i) {
+      const BatteryScreenText::Line& line = text.lines[i];
+      lines[count++] = {y, line.text, line.r, line.g, line.b};
+      y += step;
+    }
+  }
+
+  const BatteryLayout layout = LayoutOf(lines, count);
+  const BatteryFramePlan plan = g_presentation.Plan(layout, platform::MillisecondClock());
+  if (!plan.draw) return false;
+  if (plan.clearWhole) {
+    glClear(GL_COLOR_BUFFER_BIT);
+  } else {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(plan.columnFrom, plan.rowFrom, plan.columnTo - plan.columnFrom, plan.rowTo - plan.rowFrom);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  }
   SetOverlayProjection();
   DisableLighting();
-  if (g_shell.preview) {
-    DrawCenteredText(0.5f, kProductInfo.shortCode, true, 1.0f, 1.0f, 1.0f, 1.0f);
-    return;
+  for (int i = 0; i < count; ++i) {
+    DrawCenteredText(lines[i].y, lines[i].text, true, lines[i].r, lines[i].g, lines[i].b, 1.0f);
   }
-  // The block drifts up and down about the middle, once in about 25 seconds.
-  float y = 0.5f + 0.1f * static_cast<float>(std::sin(g_frameClock.SecondsSinceStart() * 0.25));
-  const float step = LineHeight() * 1.2f;
-  const BatteryScreenText text = ComposeBatteryScreen(g_batteryMode.Status());
-  for (int i = 0; i < text.count; ++i) {
-    const BatteryScreenText::Line& line = text.lines[i];
-    DrawCenteredText(y, line.text, true, line.r, line.g, line.b, 1.0f);
-    y += step;
-  }
+  g_drawnLayout = layout;
+  g_drawnPlan = plan;
+  return true;
 }
+
+void ShowBatteryFrame(platform::HostWindow* window, bool doubleBuffered) {
+  BatteryFramePlan plan = g_drawnPlan;
+  bool keepsBackBuffer = true;
+  if (!doubleBuffered) {
+    platform::FlushWindow(window);
+  } else if (plan.showWhole ||
+             !platform::SwapBufferRegion(window, plan.columnFrom, plan.rowFrom, plan.columnTo - plan.columnFrom,
+                                         plan.rowTo - plan.rowFrom)) {
+    platform::SwapBuffers(window);
+    plan.showWhole = true;
+    keepsBackBuffer = false;
+  }
+  g_presentation.Shown(g_drawnLayout, plan, keepsBackBuffer, platform::MillisecondClock());
+}
+
+void ForgetBatteryFrame() { g_presentation.Forget(); }

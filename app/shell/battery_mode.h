@@ -3,6 +3,10 @@
 
 #include "platform/power_status.h"
 
+namespace platform {
+struct HostWindow;
+}
+
 // Battery power mode. While a portable computer runs from its battery the saver
 // stops the scene and shows a slowly drifting text screen instead, sleeps 40 ms
 // a frame and pauses the music; when mains power returns the scene goes on
@@ -59,5 +63,13 @@ BatteryScreenText ComposeBatteryScreen(const platform::PowerStatus& status);
 
 // Draws the battery screen in place of the frame's render: in the preview only
 // the product's short name, otherwise the text block drifting slowly up and
-// down about the middle of the window.
-void BatteryScreen();
+// down about the middle of the window. Redraws only the rows that change, and
+// nothing when the frame would look as the one on the screen: answers whether
+// it drew a frame to show.
+bool BatteryScreen();
+// Shows the battery frame drawn last: only its changed rows where the driver
+// can show part of a frame, else the whole frame.
+void ShowBatteryFrame(platform::HostWindow* window, bool doubleBuffered);
+// Something other than the battery screen was drawn: the next battery frame is
+// drawn and shown whole.
+void ForgetBatteryFrame();

@@ -206,12 +206,19 @@ namespace {
 void ShowPendingFrame(platform::HostWindow* window) {
   if (!g_glWindow.framePending) return;
   g_glWindow.framePending = false;
-  platform::SwapBuffers(window);
+  if (g_glWindow.pendingBatteryFrame) {
+    ShowBatteryFrame(window, true);
+  } else {
+    platform::SwapBuffers(window);
+  }
 }
 
 long OnPaint(platform::HostWindow* window) {
-  // Time in which the window was unmapped or hidden drew no frames.
-  g_frameClock.LeaveOutOfCheck(platform::TakeUnseenMilliseconds(window));
+  // Time in which the window was unmapped or hidden drew no frames, and what it
+  // showed before may be gone.
+  const std::uint32_t unseen = platform::TakeUnseenMilliseconds(window);
+  g_frameClock.LeaveOutOfCheck(unseen);
+  if (unseen > 0) ForgetBatteryFrame();
   if (g_glWindow.firstFrame) {
     g_frameClock.ResetCheck();
     g_glWindow.firstFrame = false;
@@ -220,15 +227,23 @@ long OnPaint(platform::HostWindow* window) {
   BatteryCheck();
   if (!InBatteryMode()) UpdateFrame();
   ShowPendingFrame(window);
-  if (InBatteryMode()) {
-    BatteryScreen();
+  bool drawn = true;
+  const bool battery = InBatteryMode();
+  if (battery) {
+    drawn = BatteryScreen();
   } else {
+    ForgetBatteryFrame();
     RenderFrame();
     SaveScreenshot();
     SaveWallpaper();
   }
-  if (DoubleBuffering.Get() == 1) {
+  if (!drawn) {
+    // The screen shows this frame already.
+  } else if (DoubleBuffering.Get() == 1) {
     g_glWindow.framePending = true;
+    g_glWindow.pendingBatteryFrame = battery;
+  } else if (battery) {
+    ShowBatteryFrame(window, false);
   } else {
     platform::FlushWindow(window);
   }

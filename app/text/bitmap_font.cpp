@@ -13,47 +13,20 @@
 
 namespace {
 
-constexpr int kGlyphCount = 256;
 constexpr float kCellPixels = 16.0f;
 constexpr float kCellTexture = 1.0f / 16.0f;
 
 struct BitmapFont {
-  GLuint listBase = 0;  // first of kGlyphCount lists; 0: none
   int glyphAdvance = 8;
   GLuint texture = 0;   // 0: none (OpenGL never names a texture 0)
 };
 
 BitmapFont g_font;
 
-// List base + c draws the cell of code c with the pen at its bottom left corner
-// and moves the pen one advance to the right.
-void CompileGlyphLists() {
-  for (int c = 0; c < kGlyphCount; ++c) {
-    const float u = static_cast<float>(c % 16) * kCellTexture;
-    const float vTop = 1.0f - static_cast<float>(c / 16) * kCellTexture;
-    const float vBottom = vTop - kCellTexture;
-    glNewList(g_font.listBase + static_cast<GLuint>(c), GL_COMPILE);
-    glBegin(GL_QUADS);
-    glTexCoord2f(u, vBottom);
-    glVertex2f(0.0f, 0.0f);
-    glTexCoord2f(u + kCellTexture, vBottom);
-    glVertex2f(kCellPixels, 0.0f);
-    glTexCoord2f(u + kCellTexture, vTop);
-    glVertex2f(kCellPixels, kCellPixels);
-    glTexCoord2f(u, vTop);
-    glVertex2f(0.0f, kCellPixels);
-    glEnd();
-    glTranslatef(static_cast<float>(g_font.glyphAdvance), 0.0f, 0.0f);
-    glEndList();
-  }
-}
-
 }  // namespace
 
 void CreateBitmapFont(const platform::ResourceLibrary& library, int resourceId, int advance) {
   g_font.glyphAdvance = advance;
-  g_font.listBase = glGenLists(kGlyphCount);
-  if (g_font.listBase != 0) CompileGlyphLists();
 
   glGenTextures(1, &g_font.texture);
   glBindTexture(GL_TEXTURE_2D, g_font.texture);
@@ -70,10 +43,6 @@ void CreateBitmapFont(const platform::ResourceLibrary& library, int resourceId, 
 }
 
 void DestroyBitmapFont() {
-  if (g_font.listBase != 0) {
-    glDeleteLists(g_font.listBase, kGlyphCount);
-    g_font.listBase = 0;
-  }
   if (g_font.texture != 0) {
     glDeleteTextures(1, &g_font.texture);
     g_font.texture = 0;
@@ -91,7 +60,7 @@ float LineHeight() {
 }
 
 void DrawOverlayText(float x, float y, const char* text, bool snap, float r, float g, float b, float a) {
-  if (g_font.texture == 0 || g_font.listBase == 0) return;
+  if (g_font.texture == 0) return;
 
   const float w = static_cast<float>(g_screen.drawingWidth);
   const float h = static_cast<float>(g_screen.drawingHeight);
@@ -117,21 +86,50 @@ void DrawOverlayText(float x, float y, const char* text, bool snap, float r, flo
   EnableTexturing(true);
   BindTextureCounted(g_font.texture);
 
-  // The glyph lists move the pen with translations of the current matrix: the
-  // projection, which is set up here in window pixels with the cells centred
-  // vertically on py.
+  // One batch of textured cells in window pixels, centred vertically on py,
+  // each glyph's cell one advance right of the last: a draw call per glyph
+  // would cost a software renderer more than the glyphs' pixels.
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
   glOrtho(0.0, w, 0.0, h, -1.0, 1.0);
-  glTranslatef(px, py - kCellPixels * 0.5f, 0.0f);
-  glListBase(g_font.listBase);
-  glCallLists(static_cast<GLsizei>(std::strlen(text)), GL_UNSIGNED_BYTE, text);
+  const float bottom = py - kCellPixels * 0.5f;
+  const float top = bottom + kCellPixels;
+  glBegin(GL_QUADS);
+  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c != 0; ++c) {
+    const float u = static_cast<float>(*c % 16) * kCellTexture;
+    const float vTop = 1.0f - static_cast<float>(*c / 16) * kCellTexture;
+    const float vBottom = vTop - kCellTexture;
+    glTexCoord2f(u, vBottom);
+    glVertex2f(px, bottom);
+    glTexCoord2f(u + kCellTexture, vBottom);
+    glVertex2f(px + kCellPixels, bottom);
+    glTexCoord2f(u + kCellTexture, vTop);
+    glVertex2f(px + kCellPixels, top);
+    glTexCoord2f(u, vTop);
+    glVertex2f(px, top);
+    px += static_cast<float>(g_font.glyphAdvance);
+  }
+  glEnd();
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
 
   DisableTexturing();
   DisableBlend();
+}
+
+void SnappedCenteredTextBounds(float y, const char* text, int* rowFrom, int* rowTo, int* columnFrom,
+                               int* columnTo) {
+  // As DrawOverlayText places the cells of snapped text.
+  const float w = static_cast<float>(g_screen.drawingWidth);
+  const int row = RoundNearest(static_cast<float>(g_screen.drawingHeight) * (1.0f - y));
+  const int column =
+      RoundNearest(w * (0.5f - TextWidth(text) * 0.5f) + (static_cast<float>(g_font.glyphAdvance) - kCellPixels) * 0.5f);
+  const int half = static_cast<int>(kCellPixels) / 2;
+  *rowFrom = row - half;
+  *rowTo = row + half;
+  *columnFrom = column;
+  *columnTo = column + static_cast<int>(std::strlen(text)) * g_font.glyphAdvance + static_cast<int>(kCellPixels);
 }
 
 void DrawCenteredText(float y, const char* text, bool snap, float r, float g, float b, float a) {

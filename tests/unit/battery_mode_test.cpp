@@ -1,5 +1,6 @@
-// Battery mode: when the check looks at the power status, how it switches, and
-// the lines of the battery screen for each battery flag.
+// Battery mode: when the check looks at the power status, how it switches, the
+// lines of the battery screen for each battery flag, and what each battery
+// frame redraws and shows.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,6 +9,7 @@
 
 #include "app/settings/settings_catalogue.h"
 #include "app/shell/battery_mode.h"
+#include "app/shell/battery_presentation.h"
 #include "app/shell/frame_clock.h"
 #include "tests/support/run_program.h"
 
@@ -130,6 +132,75 @@ TEST(BatteryScreen, LinesFollowTheBatteryFlag) {
       EXPECT_FLOAT_EQ(text.lines[i].b, c.colour.b) << "line " << i;
     }
   }
+}
+
+// A block of text 100 rows high at the given row, in a 1920 x 1080 window.
+BatteryLayout Block(int row, const std::string& content = "text") {
+  BatteryLayout layout;
+  layout.width = 1920;
+  layout.height = 1080;
+  layout.rowFrom = row;
+  layout.rowTo = row + 100;
+  layout.columnFrom = 500;
+  layout.columnTo = 1400;
+  layout.content = content;
+  return layout;
+}
+
+struct Frame {
+  BatteryLayout layout;
+  std::uint32_t now;
+  bool keepsBackBuffer;  // as the frame before this one was shown
+  bool forgetFirst;      // something else was shown before this frame
+  // the plan expected
+  bool draw, clearWhole, showWhole;
+  int rowFrom, rowTo;
+};
+
+// A sequence of frames, each shown as planned before the next is planned.
+TEST(BatteryPresentation, RedrawsAndShowsOnlyWhatChanged) {
+  const Frame frames[] = {
+      {Block(490), 1000, true, false, true, true, true, 0, 0},           // first: whole
+      {Block(490), 1040, false, false, false, true, true, 0, 0},         // same picture: nothing
+      {Block(491), 1080, false, false, true, true, false, 490, 591},     // moved, back buffer undefined after the
+                                                                         // whole swap: whole clear, part shown
+      {Block(492), 1120, true, false, true, false, false, 491, 592},     // moved again: only the rows both cover
+      {Block(492, "other"), 1160, true, false, true, false, false, 492, 592},  // new text, same place
+      {Block(492, "other"), 6200, true, false, true, true, true, 0, 0},  // five seconds on: whole again
+      {Block(493), 6240, true, true, true, true, true, 0, 0},            // a scene frame came between: whole
+  };
+  BatteryPresentation presentation;
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(testing::Message() << "frame at " << f.now);
+    if (f.forgetFirst) presentation.Forget();
+    const BatteryFramePlan plan = presentation.Plan(f.layout, f.now);
+    EXPECT_EQ(plan.draw, f.draw);
+    if (!plan.draw) continue;
+    EXPECT_EQ(plan.clearWhole, f.clearWhole);
+    EXPECT_EQ(plan.showWhole, f.showWhole);
+    if (!plan.showWhole) {
+      EXPECT_EQ(plan.rowFrom, f.rowFrom);
+      EXPECT_EQ(plan.rowTo, f.rowTo);
+      EXPECT_EQ(plan.columnFrom, 500);
+      EXPECT_EQ(plan.columnTo, 1400);
+    }
+    // A whole swap leaves the back buffer undefined; a partial show keeps it.
+    presentation.Shown(f.layout, plan, !plan.showWhole, f.now);
+  }
+}
+
+TEST(BatteryPresentation, AnotherWindowSizeOrABlockOutsideTheWindow) {
+  BatteryPresentation presentation;
+  BatteryFramePlan plan = presentation.Plan(Block(490), 0);
+  presentation.Shown(Block(490), plan, false, 0);
+  BatteryLayout resized = Block(491);
+  resized.width = 1280;
+  EXPECT_TRUE(presentation.Plan(resized, 40).showWhole);
+
+  BatteryLayout below = Block(-300);
+  plan = presentation.Plan(below, 40);
+  presentation.Shown(below, plan, false, 40);
+  EXPECT_FALSE(presentation.Plan(Block(-301), 80).draw) << "nothing of either block is in the window";
 }
 
 }  // namespace
