@@ -547,6 +547,10 @@ WindowRect PrimaryMonitorRect() {
 
 bool IsPreview() { return g_host.commandLine.mode == SaverMode::kPreview; }
 
+unsigned long ConfigureOwnerWindow() {
+  return g_host.commandLine.mode == SaverMode::kConfigure ? g_host.commandLine.windowId : 0;
+}
+
 }  // namespace platform
 
 using platform::g_host;
@@ -603,6 +607,7 @@ int RunScreenSaverHost(int argc, char** argv) {
     case SaverMode::kConfigure:
       if (!RegisterDialogClasses()) return 1;
       ScreenSaverConfigureDialog(nullptr, WM_INITDIALOG, 0, 0);
+      ScreenSaverConfigureDialog(nullptr, WM_DESTROY, 0, 0);
       return 0;
     default:
       return platform::RunSaver();
