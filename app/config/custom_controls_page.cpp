@@ -1,5 +1,6 @@
 #include "app/config/custom_controls_page.h"
 
+#include <cmath>
 #include <vector>
 
 #include "app/config/check_boxes.h"
@@ -30,8 +31,9 @@ int SceneIntervalRadio(int value) { return kEvery20Seconds + (value >= 0 && valu
 }  // namespace
 
 int CrossfadeSliderPosition(float crossfadeTimeFactor) {
-  // In float arithmetic, so that every position stored reads back as itself.
-  return static_cast<int>(crossfadeTimeFactor * static_cast<float>(kCrossfadeSliderEnd));
+  // To the nearest position: a stored 0.251f times 1000 is 250.99999, and cut
+  // short it would show the slider a step left of where the user put it.
+  return static_cast<int>(std::lround(static_cast<double>(crossfadeTimeFactor) * kCrossfadeSliderEnd));
 }
 
 float CrossfadeTimeFactorAt(int sliderPosition) {

@@ -16,7 +16,7 @@ class CCustomControlsPage : public CConfigPage {
 void RestoreCustomControlsDefaults();
 
 // The crossfade slider runs from 0 to this; its position is the setting times
-// this, truncated.
+// this, to the nearest whole position.
 inline constexpr int kCrossfadeSliderEnd = 1000;
 int CrossfadeSliderPosition(float crossfadeTimeFactor);
 float CrossfadeTimeFactorAt(int sliderPosition);
