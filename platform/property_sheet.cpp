@@ -25,6 +25,7 @@ struct SheetPage;
 struct ControlBinding {
   SheetPage* page;
   int id;
+  GObject* control;
 };
 
 struct SheetPage {
@@ -83,7 +84,7 @@ void ConnectControls(SheetPage* page) {
     GObject* object = G_OBJECT(item->data);
     int id = 0;
     if (!ControlId(object, &id)) continue;
-    page->bindings.push_back(std::make_unique<ControlBinding>(ControlBinding{page, id}));
+    page->bindings.push_back(std::make_unique<ControlBinding>(ControlBinding{page, id, object}));
     gpointer data = page->bindings.back().get();
     if (GTK_IS_TOGGLE_BUTTON(object)) {
       g_signal_connect(object, "toggled", G_CALLBACK(OnToggled), data);
@@ -226,11 +227,16 @@ bool RunPropertySheet(const PropertySheet& spec) {
     SheetPage* shown = CurrentPage(&sheet);
     if (shown == nullptr || shown->procedure->OnKillActive(*shown->controls)) break;
   }
-  // Taking the sheet down removes its pages: that is no switch by the user.
+  // The sheet is hidden, not taken apart: the program ends right after it,
+  // and removing a notebook's pages while the accessibility bridge watches
+  // makes GTK 3 query the tabs it has just removed. No page hears of it.
   g_signal_handlers_disconnect_by_data(sheet.notebook, &sheet);
-  gtk_widget_destroy(dialog);
+  for (auto& page : sheet.pages) {
+    for (auto& binding : page->bindings) g_signal_handlers_disconnect_by_data(binding->control, binding.get());
+    g_object_unref(page->builder);
+  }
+  gtk_widget_hide(dialog);
   while (gtk_events_pending()) gtk_main_iteration();
-  for (auto& page : sheet.pages) g_object_unref(page->builder);
   return true;
 }
 
