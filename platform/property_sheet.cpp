@@ -171,8 +171,10 @@ bool RunPropertySheet(const PropertySheet& spec) {
 
   SheetState sheet;
   sheet.notebook = gtk_notebook_new();
-  gtk_container_set_border_width(GTK_CONTAINER(sheet.notebook), 6);
-  gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), sheet.notebook, TRUE, TRUE, 0);
+  gtk_container_set_border_width(GTK_CONTAINER(dialog), 8);
+  GtkWidget* content = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
+  gtk_box_set_spacing(GTK_BOX(content), 8);
+  gtk_box_pack_start(GTK_BOX(content), sheet.notebook, TRUE, TRUE, 0);
   for (const PropertySheetPage& p : spec.pages) {
     auto page = std::make_unique<SheetPage>();
     page->builder = gtk_builder_new();
