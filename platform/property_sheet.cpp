@@ -155,7 +155,7 @@ void KeepAboveOwner(GtkWidget* dialog, unsigned long ownerWindow) {
 
 bool RunPropertySheet(const PropertySheet& spec) {
   if (!gtk_init_check(nullptr, nullptr)) {
-    std::fprintf(stderr, "%s: cannot open the display \"%s\" for the settings\n", g_get_prgname(),
+    std::fprintf(stderr, "%s: cannot show the settings: cannot open the display \"%s\"\n", g_get_prgname(),
                  g_getenv("DISPLAY") != nullptr ? g_getenv("DISPLAY") : "");
     return false;
   }

@@ -604,11 +604,12 @@ int RunScreenSaverHost(int argc, char** argv) {
       std::fprintf(stderr, "%s: a screen saver password is not set here; use your desktop's screen locker\n",
                    program_invocation_short_name);
       return 0;
-    case SaverMode::kConfigure:
+    case SaverMode::kConfigure: {
       if (!RegisterDialogClasses()) return 1;
-      ScreenSaverConfigureDialog(nullptr, WM_INITDIALOG, 0, 0);
+      const long shown = ScreenSaverConfigureDialog(nullptr, WM_INITDIALOG, 0, 0);
       ScreenSaverConfigureDialog(nullptr, WM_DESTROY, 0, 0);
-      return 0;
+      return shown == -1 ? 1 : 0;
+    }
     default:
       return platform::RunSaver();
   }

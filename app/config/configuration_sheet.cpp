@@ -68,7 +68,7 @@ void OpenHelpFile() {
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !OpenWithShell(path.c_str())) platform::Beep();
 }
 
-void ShowConfigurationSheet(unsigned long ownerWindow) {
+bool ShowConfigurationSheet(unsigned long ownerWindow) {
   struct PageSource {
     bool fromLibrary;
     int templateId;
@@ -97,12 +97,12 @@ void ShowConfigurationSheet(unsigned long ownerWindow) {
       std::snprintf(text, sizeof text, "The settings cannot be shown: the page template %d is missing from %s.",
                     sources[i].templateId, sources[i].fromLibrary ? "the resource library" : "the program");
       platform::ShowMessageBox(kProductInfo.productName, text, platform::MessageIcon::kError);
-      return;
+      return false;
     }
     sheet.pages.push_back(page);
   }
   sheet.startPage = CurrentConfigureSheet.Get();
   sheet.ownerWindow = ownerWindow;
   sheet.help = OpenHelpFile;
-  platform::RunPropertySheet(sheet);
+  return platform::RunPropertySheet(sheet);
 }

@@ -123,8 +123,8 @@ long ScreenSaverConfigureDialog(platform::HostWindow*, unsigned message, std::ui
         std::fprintf(stderr, "%s: the settings are open already\n", kProductInfo.productName);
         return 1;
       }
-      ShowConfigurationSheet(platform::ConfigureOwnerWindow());
-      return 1;
+      // -1 tells the host that the sheet could not be shown.
+      return ShowConfigurationSheet(platform::ConfigureOwnerWindow()) ? 1 : -1;
     }
     case WM_DESTROY:
       DeleteAll();
