@@ -7,8 +7,9 @@ accessibility bus itself.
     config_dialog_driver.py PROGRAM STEP...
 
 Steps (NAME is an accessible name; TAB a page tab's title):
-    start[:ARG...]          start PROGRAM with the arguments (default /c) and
+    start[:ARG ...]         start PROGRAM with the arguments (default /c) and
                             wait for its dialog
+    owner:ID                the dialog stays above the X window ID
     tabs:TAB|TAB...         the page tabs, in order
     selected:TAB            the page shown
     buttons:NAME|NAME...    the dialog's own buttons that show, in order
@@ -137,6 +138,17 @@ class Driver:
         wait_for("the dialog to show", lambda: has_state(self.dialog(), pyatspi.STATE_SHOWING))
         return f"{self.program} shows {self.dialog().name!r}"
 
+    def owner(self, arg):
+        def window():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                                    "--name", "^Skyloom$"], capture_output=True, text=True).stdout.split()
+            return found[0] if found else None
+        dialog = wait_for("the dialog's X window", window)
+        prop = subprocess.run(["xprop", "-id", dialog, "WM_TRANSIENT_FOR"], capture_output=True, text=True).stdout
+        if "#" not in prop or int(prop.split("#")[1].split()[0], 16) != int(arg, 0):
+            raise Failure(f"the dialog is not kept above window {arg}: {prop.strip()}")
+        return prop.strip()
+
     def tabs(self, arg):
         expected = arg.split("|")
         names = wait_for("the page tabs", self.tab_names)
@@ -247,7 +259,7 @@ class Driver:
             if handler is None or verb.startswith("_") or verb in ("run", "find", "dialog", "applications"):
                 raise Failure(f"unknown step {step!r}")
             if verb == "start":
-                result = handler(arg.split(":") if arg else [])
+                result = handler(arg.split())
             else:
                 result = handler(arg)
             print(f"ok  {verb}: {result}", flush=True)

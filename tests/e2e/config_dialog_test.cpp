@@ -116,6 +116,7 @@ TEST_F(ConfigDialogTest, EveryControlWritesThroughAndOkStoresTheTypedFile) {
 
 // GTK switches the dialog to the user's locale; with a comma as the decimal
 // mark there, what the dialog writes still reads back the same, in any locale.
+// Opened for another program's window, the sheet stays above it.
 TEST_F(ConfigDialogTest, SettingsReadBackTheSameUnderACommaDecimalLocale) {
   TempFolder locales;
   ProgramResult made = RunProgram({"/usr/bin/localedef", "-i", "de_DE", "-f", "UTF-8", locales / "de_DE.UTF-8"});
@@ -124,8 +125,12 @@ TEST_F(ConfigDialogTest, SettingsReadBackTheSameUnderACommaDecimalLocale) {
       {"LOCPATH", locales.Path()}, {"LC_ALL", "de_DE.UTF-8"}, {"LANG", "de_DE.UTF-8"}};
   ASSERT_EQ(Lab({"set", "CurrentConfigureSheet", "3"}).exitCode, 0);
   ASSERT_EQ(Lab({"set", "SceneIntervalS", "12.5"}).exitCode, 0);
+  // Asked for by a window of a settings program ("/c:ID"), the sheet stays above it.
+  RunningProgram owner({BinPath("x_test_window"), "200", "100"}, {{"DISPLAY", x_.DisplayName()}});
+  ASSERT_TRUE(WaitUntil([&] { return owner.Out().find('\n') != std::string::npos; }, 30));
+  const std::string ownerId = owner.Out().substr(0, owner.Out().find('\n'));
   const std::string song = home_ / "Musik/Sommer.ogg";
-  Drive({"start", std::string("selected:") + kCustom, "slider:Crossfade duration=1000",
+  Drive({"start:/c:" + ownerId, "owner:" + ownerId, std::string("selected:") + kCustom, "slider:Crossfade duration=1000",
          "setting:CrossfadeTimeFactor=dword:3f800000", "slider:Crossfade duration=0",
          "setting:CrossfadeTimeFactor=dword:00000000", "slider:Crossfade duration=250",
          "setting:CrossfadeTimeFactor=dword:3e800000", std::string("tab:") + kMusic, "type:Music file=" + song, "ok"},
