@@ -72,7 +72,9 @@ SaverCommandLine ParseSaverCommandLine(int argc, const char* const* argv, const 
       line.mode = SaverMode::kFullScreen;
       return line;
     case 'c':
+      // "/c:ID": the sheet stays above the window that asked for it.
       line.mode = SaverMode::kConfigure;
+      if (rest != nullptr && !ParseWindowId(rest, &line.windowId)) return Bad("/c: needs the id of the owner window");
       return line;
     case 'a':
       line.mode = SaverMode::kPasswordChange;

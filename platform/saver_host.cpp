@@ -547,6 +547,10 @@ WindowRect PrimaryMonitorRect() {
 
 bool IsPreview() { return g_host.commandLine.mode == SaverMode::kPreview; }
 
+unsigned long ConfigureOwnerWindow() {
+  return g_host.commandLine.mode == SaverMode::kConfigure ? g_host.commandLine.windowId : 0;
+}
+
 }  // namespace platform
 
 using platform::g_host;
@@ -600,10 +604,12 @@ int RunScreenSaverHost(int argc, char** argv) {
       std::fprintf(stderr, "%s: a screen saver password is not set here; use your desktop's screen locker\n",
                    program_invocation_short_name);
       return 0;
-    case SaverMode::kConfigure:
+    case SaverMode::kConfigure: {
       if (!RegisterDialogClasses()) return 1;
-      ScreenSaverConfigureDialog(nullptr, WM_INITDIALOG, 0, 0);
-      return 0;
+      const long shown = ScreenSaverConfigureDialog(nullptr, WM_INITDIALOG, 0, 0);
+      ScreenSaverConfigureDialog(nullptr, WM_DESTROY, 0, 0);
+      return shown == -1 ? 1 : 0;
+    }
     default:
       return platform::RunSaver();
   }

@@ -34,6 +34,8 @@ SaverCommandLine ParseSaverCommandLine(int argc, const char* const* argv, const 
 
 // True in preview mode (the child-preview flag).
 bool IsPreview();
+// The window that asked for the configuration dialog ("/c:ID"), or 0.
+unsigned long ConfigureOwnerWindow();
 
 }  // namespace platform
 

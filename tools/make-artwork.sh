@@ -4,17 +4,19 @@
 #                   DejaVu Sans Mono Bold glyphs on black, each within the cell's
 #                   middle 8 columns (text is drawn with an 8-pixel advance)
 #   icon.png        64x64 product icon with alpha: a ringed planet
-#   intro.bmp       512x179, 256-colour picture of the Introduction page
+#   intro.bmp       512x179, 256-colour picture of the Introduction page: a scene
+#                   rendered by the built saver (build it first)
 # The soundtrack has a generator of its own: tools/make-soundtrack.sh.
-# Every step is seeded or free of randomness, so a rerun with the same tool versions
-# gives the same files. Needs imagemagick and fonts-dejavu-core
-# (installed when missing and run as root).
+# Every step but the scene render is seeded or free of randomness, so a rerun with
+# the same tool versions gives the same font and icon. Needs imagemagick,
+# fonts-dejavu-core, xvfb, xdotool and libgl1-mesa-dri (installed when missing and
+# run as root).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 OUT=$ROOT/resources/art
 . "$ROOT/scripts/common.sh"
-skyloom_install_missing imagemagick fonts-dejavu-core
+skyloom_install_missing imagemagick fonts-dejavu-core xvfb xdotool libgl1-mesa-dri
 
 FONTS=/usr/share/fonts/truetype/dejavu
 WORK=$(mktemp -d)
@@ -24,14 +26,6 @@ mkdir -p "$OUT"
 # No timestamps or other run-dependent chunks in the written files.
 # shellcheck disable=SC2054  # the comma belongs to the option's value
 STRIP=(-strip -define png:exclude-chunks=date,time)
-
-# A small linear congruential generator (the C library's rand()), so star fields do
-# not depend on ImageMagick's or bash's own random numbers.
-RNG_STATE=1
-rng() { # rng N: sets R to a number in 0..N-1
-  RNG_STATE=$(( (RNG_STATE * 214013 + 2531011) & 0xFFFFFFFF ))
-  R=$(( ((RNG_STATE >> 16) & 0x7FFF) % $1 ))
-}
 
 # --- font.jpg --------------------------------------------------------------------
 # Glyph of code c: cell column c % 16, row c / 16 from the top. Each glyph is drawn
@@ -106,47 +100,56 @@ make_icon() {
     -filter Lanczos -resize 64x64 "${STRIP[@]}" "PNG32:$OUT/icon.png"
 }
 
-# Deep sky with a faint nebula, a seeded star field, a large planet with a soft glow
-# low on the right, and the product name.
+# A scene rendered by Skyloom itself, and the product name. The saver runs full
+# screen on an X server of its own at twice the picture's size, with a fixed seed,
+# no music and a private settings folder; S saves the frame some seconds into the
+# first scene, which is then scaled down (for smooth edges) to the picture's size.
+# The seed fixes the scene; the camera's exact position depends on the moment of
+# the key, so a rerun gives the same scene seen a little differently.
+INTRO_SEED=42
 make_intro() {
   local w=512 h=179
-  # Sky and a faint violet nebula drifting across it.
-  convert -size ${w}x${h} gradient:'#020309-#0b1234' "$WORK/sky.png"
-  convert -seed 7 -size 128x45 plasma:grey50-grey50 -colorspace Gray \
-    -resize ${w}x${h}! -blur 0x8 -level 48%,92% \
-    \( +clone -fill '#3c2874' -colorize 100 \) +swap -alpha off \
-    -compose Multiply -composite "$WORK/nebula.png"
-  convert "$WORK/sky.png" "$WORK/nebula.png" -compose Screen -composite "$WORK/sky2.png"
+  local bin=${SKYLOOM_BUILD:-$ROOT/build}/bin
+  if [ ! -x "$bin/skyloom" ] || [ ! -x "$bin/skyloom-lab" ]; then
+    echo "make-artwork: build Skyloom first (scripts/run-saver or cmake --build build)" >&2
+    exit 1
+  fi
+  local home=$WORK/home display_file=$WORK/display
+  mkdir -p "$home"/{config,runtime,state,cache,data} "$WORK/shots"
+  chmod 700 "$home/runtime"
+  Xvfb -displayfd 4 -screen 0 $(( w * 2 ))x$(( h * 2 ))x24 -nolisten tcp 4>"$display_file" 2>/dev/null &
+  local xvfb=$!
+  local i
+  for i in $(seq 1 200); do [ -s "$display_file" ] && break; sleep 0.05; done
+  (
+    export DISPLAY=":$(head -n1 "$display_file")" HOME=$home XDG_CONFIG_HOME=$home/config \
+      XDG_RUNTIME_DIR=$home/runtime XDG_STATE_HOME=$home/state XDG_CACHE_HOME=$home/cache \
+      XDG_DATA_HOME=$home/data SDL_AUDIODRIVER=dummy
+    local setting
+    for setting in "Seed $INTRO_SEED" "MusicType 0" "AppDir $WORK/shots" "OnlyEscapeKeyExits 1" \
+                   "BatteryPowerHandling 0"; do
+      # shellcheck disable=SC2086  # name and value
+      "$bin/skyloom-lab" set $setting >/dev/null
+    done
+    "$bin/skyloom" /s &
+    local saver=$!
+    sleep 14  # the first scene has faded in and its textures are done
+    xdotool key s
+    for i in $(seq 1 200); do [ -s "$WORK/shots/screenshot_000.bmp" ] && break; sleep 0.05; done
+    xdotool key Escape
+    wait "$saver" || true
+  )
+  kill "$xvfb"
+  wait "$xvfb" 2>/dev/null || true
+  if [ ! -s "$WORK/shots/screenshot_000.bmp" ]; then
+    echo "make-artwork: the saver saved no frame" >&2
+    exit 1
+  fi
+  convert "$WORK/shots/screenshot_000.bmp" -filter Lanczos -resize ${w}x${h}! "$WORK/scene.png"
 
-  # Stars: many single points, a few larger ones with a little bloom.
-  local points=() big=() i x y v
-  RNG_STATE=2004
-  for i in $(seq 1 260); do
-    rng $w; x=$R; rng $h; y=$R; rng 180; v=$(( 60 + R ))
-    points+=(-fill "rgb($v,$v,$(( v + 20 > 255 ? 255 : v + 20 )))" -draw "point $x,$y")
-  done
-  for i in $(seq 1 14); do
-    rng $w; x=$R; rng $h; y=$R
-    big+=(-draw "circle $x,$y $(( x + 1 )),$y")
-  done
-  convert -size ${w}x${h} xc:black "${points[@]}" "$WORK/stars.png"
-  convert -size ${w}x${h} xc:black -fill white "${big[@]}" \
-    \( +clone -blur 0x2 \) -compose Plus -composite "$WORK/bigstars.png"
-  convert "$WORK/sky2.png" "$WORK/stars.png" -compose Plus -composite \
-    "$WORK/bigstars.png" -compose Plus -composite "$WORK/starry.png"
-
-  # The planet hides the stars behind it; its glow lies under it.
-  local px=458 py=150 pr=96
-  planet_disc $(( pr * 2 )) '#030a22' '#a8dcff' "$WORK/pbody.png"
-  convert -size ${w}x${h} xc:black -fill '#3f7fd8' \
-    -draw "circle $px,$py $px,$(( py - pr - 5 ))" -blur 0x12 "$WORK/glow.png"
-  convert "$WORK/starry.png" "$WORK/glow.png" -compose Screen -composite \
-    "$WORK/pbody.png" -geometry +$(( px - pr ))+$(( py - pr )) -compose Over -composite \
-    "$WORK/scene.png"
-
-  # The name, light and widely spaced, with a faint halo.
-  local title=(-font "$FONTS/DejaVuSans-ExtraLight.ttf" -pointsize 54 -kerning 8
-               -gravity West -annotate +28-6 Skyloom)
+  # The name, light and widely spaced, with a faint halo, in the empty sky top left.
+  local title=(-font "$FONTS/DejaVuSans-ExtraLight.ttf" -pointsize 36 -kerning 6
+               -gravity NorthWest -annotate +18+12 Skyloom)
   convert -size ${w}x${h} xc:black -fill '#7fb4ff' "${title[@]}" -blur 0x5 "$WORK/halo.png"
   convert -size ${w}x${h} xc:none -fill '#eef4ff' "${title[@]}" "$WORK/title.png"
   convert "$WORK/scene.png" "$WORK/halo.png" -compose Screen -composite \

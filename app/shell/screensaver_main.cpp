@@ -4,6 +4,8 @@
 
 #include "app/crash/check_win32_result.h"
 #include "app/capture/screenshot.h"
+#include "app/config/configuration_sheet.h"
+#include "app/objects/smart_object_registry.h"
 #include "app/render/render_switches.h"
 #include "app/scene/scene.h"
 #include "app/settings/settings_catalogue.h"
@@ -15,12 +17,16 @@
 #include "app/shell/tracked_alloc.h"
 #include "common/product_info.h"
 #include "platform/message_box.h"
+#include "platform/named_lock.h"
 #include "platform/saver_host.h"
 #include "platform/window_messages.h"
 
 namespace {
 
 const char* kModule = "screensavermain";
+
+// Held while the configuration sheet is open.
+platform::NamedLock g_configureLock;
 
 long OnCreate(platform::HostWindow* main) {
   UCS.Increment();
@@ -104,11 +110,29 @@ long ScreenSaverProc(platform::HostWindow* window, unsigned message, std::uintpt
 }
 
 long ScreenSaverConfigureDialog(platform::HostWindow*, unsigned message, std::uintptr_t, long) {
-  if (message != WM_INITDIALOG) return 0;
-  StartupCommon();
-  std::fprintf(stderr, "%s: the settings dialog is not part of this build yet; use skyloom-lab to change settings\n",
-               kProductInfo.productName);
-  return 1;
+  switch (message) {
+    case WM_INITDIALOG: {
+      StartupCommon();
+      UCC.Increment();
+      // One sheet at a time: a second request while one is open ends at once,
+      // without a window. A lock that cannot be had at all (no folder for its
+      // file) stops nobody.
+      char name[200];
+      std::snprintf(name, sizeof name, "%s %s Mutex", kProductInfo.makerName, kProductInfo.productName);
+      if (g_configureLock.TryAcquire(name) == platform::NamedLock::Result::kHeldElsewhere) {
+        std::fprintf(stderr, "%s: the settings are open already\n", kProductInfo.productName);
+        return 1;
+      }
+      // -1 tells the host that the sheet could not be shown.
+      return ShowConfigurationSheet(platform::ConfigureOwnerWindow()) ? 1 : -1;
+    }
+    case WM_DESTROY:
+      DeleteAll();
+      g_configureLock.Release();
+      return 0;
+    default:
+      return 0;
+  }
 }
 
 bool RegisterDialogClasses() { return true; }

@@ -1,24 +1,18 @@
 #include "app/shell/startup_common.h"
 
-#include <cstdio>
-
+#include "app/config/configuration_sheet.h"
 #include "app/crash/crash_report_filter.h"
 #include "common/random_generator.h"
 #include "app/render/texture_helpers.h"
 #include "app/settings/settings_catalogue.h"
 #include "app/shell/companion_library.h"
+#include "app/shell/home_page.h"
 #include "app/shell/os_version.h"
 #include "app/shell/shell_state.h"
 #include "common/product_info.h"
 #include "platform/clock.h"
 #include "platform/process_affinity.h"
 #include "platform/system_info.h"
-
-namespace {
-char g_homePage[300];
-}
-
-const char* HomePageAddress() { return g_homePage; }
 
 void StartupCommon() {
   g_shell.memoryAtStart = platform::AvailablePhysicalMemory();
@@ -29,7 +23,7 @@ void StartupCommon() {
   SetTextureDetail(g_shell.lowDetail);
   if (ForceSingleProcessor.Get() == 1) platform::RestrictToFirstProcessor();
   SeedRandom(Seed.Get() != 0 ? static_cast<unsigned>(Seed.Get()) : platform::MillisecondClock());
-  if (CurrentConfigureSheet.Get() >= kConfigureSheetPages || CurrentConfigureSheet.Get() < 0) CurrentConfigureSheet.Set(0);
+  if (CurrentConfigureSheet.Get() >= kSheetPageCount || CurrentConfigureSheet.Get() < 0) CurrentConfigureSheet.Set(0);
   if (OsVersionCode() >= 8) {
     PermitMonitorPowerSaving.SetDefault(1);
     if (UCA.Get() == 1) PermitMonitorPowerSaving.Set(1);
@@ -38,5 +32,5 @@ void StartupCommon() {
   if (g_shell.memoryAtStart < kLowMemoryBytes) LowDetail.Set(1);
   SyncClock.SetKeepOnReset();
   FrameBlending.SetKeepOnReset();
-  std::snprintf(g_homePage, sizeof g_homePage, "http://www.%s/", kProductInfo.webDomain);
+  FormatHomePageAddress(kProductInfo.webDomain);
 }

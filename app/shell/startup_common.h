@@ -4,8 +4,4 @@
 // the process when the resource library is missing.
 void StartupCommon();
 
-inline constexpr int kConfigureSheetPages = 4;
 inline constexpr unsigned long long kLowMemoryBytes = 78643200ull;  // 75 MiB
-
-// The home-page address the configuration dialog's About page links to.
-const char* HomePageAddress();

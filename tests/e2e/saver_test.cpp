@@ -271,9 +271,12 @@ TEST_F(SaverTest, AnEightBitScreenGetsTheColourMessageAndNoSaver) {
 }
 
 TEST_F(SaverTest, ModesWithoutASaverWindowSayWhatTheyDo) {
-  ProgramResult configure = RunProgram({BinPath("skyloom"), "/c"}, Env());
-  EXPECT_EQ(configure.exitCode, 0);
-  EXPECT_NE(configure.err.find("settings dialog"), std::string::npos) << configure.err;
+  // The settings need a display; without one the saver says so and fails.
+  std::map<std::string, std::string> noDisplay = Env();
+  noDisplay["DISPLAY"] = "";
+  ProgramResult configure = RunProgram({BinPath("skyloom"), "/c"}, noDisplay);
+  EXPECT_EQ(configure.exitCode, 1);
+  EXPECT_NE(configure.err.find("cannot open the display"), std::string::npos) << configure.err;
   ProgramResult password = RunProgram({BinPath("skyloom"), "/a"}, Env());
   EXPECT_EQ(password.exitCode, 0);
   EXPECT_FALSE(password.err.empty());

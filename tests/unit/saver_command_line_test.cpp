@@ -24,7 +24,7 @@ TEST(SaverCommandLine, ReadsEveryMode) {
       {{"/s"}, nullptr, SaverMode::kFullScreen, 0},
       {{"-S"}, nullptr, SaverMode::kFullScreen, 0},
       {{"/c"}, nullptr, SaverMode::kConfigure, 0},
-      {{"/c:1234"}, nullptr, SaverMode::kConfigure, 0},
+      {{"/c:1234"}, nullptr, SaverMode::kConfigure, 1234},
       {{"/a"}, nullptr, SaverMode::kPasswordChange, 0},
       {{"/p", "4660"}, nullptr, SaverMode::kPreview, 4660},
       {{"/P:0x1234"}, nullptr, SaverMode::kPreview, 0x1234},
@@ -46,7 +46,7 @@ TEST(SaverCommandLine, ReadsEveryMode) {
 TEST(SaverCommandLine, RefusesWhatItCannotUse) {
   const std::vector<std::vector<const char*>> bad = {
       {"/p"}, {"/p", "zero"}, {"/p", "0"}, {"/p:"}, {"/p", "-5"}, {"--window-id"},
-      {"--window-id", "12x"}, {"/x"}, {"/sx"}, {"hello"}, {"/"},
+      {"--window-id", "12x"}, {"/c:owner"}, {"/x"}, {"/sx"}, {"hello"}, {"/"},
   };
   for (const auto& args : bad) {
     platform::SaverCommandLine line = Parse(args);
