@@ -60,15 +60,22 @@ TEST(ConfigPages, EveryBoxShowsAndStoresItsOwnSetting) {
     for (int stored : {1, 0, 5}) {
       for (const BoxCase& other : kBoxes) other.setting->Set(0);
       box.setting->Set(static_cast<std::uint8_t>(stored));
-      if (box.page == 2) page.OnInit(c); else page.OnSetActive(c);
+      if (box.page == 2) {
+        page.OnInit(c);
+      } else {
+        page.OnSetActive(c);
+      }
       EXPECT_EQ(c.IsChecked(box.id), stored == 1) << stored;
     }
     // The user's click stores the box's state, and touches no other setting.
     c[box.id].checked = true;
     page.OnClick(c, box.id);
     EXPECT_EQ(box.setting->Get(), 1);
-    for (const BoxCase& other : kBoxes)
-      if (other.setting != box.setting) EXPECT_EQ(other.setting->Get(), 0) << other.setting->Name();
+    for (const BoxCase& other : kBoxes) {
+      if (other.setting != box.setting) {
+        EXPECT_EQ(other.setting->Get(), 0) << other.setting->Name();
+      }
+    }
     c[box.id].checked = false;
     page.OnClick(c, box.id);
     EXPECT_EQ(box.setting->Get(), 0);
