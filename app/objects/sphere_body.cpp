@@ -70,7 +70,14 @@ void CSphereBody::Draw() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
   glColor4f(m_tint.x, m_tint.y, m_tint.z, m_alpha);
+  // Unlit, opaque and untinted (the sky), the texture is shown as it is:
+  // replacing rather than modulating by white gives the same pixels for less of
+  // a software renderer's work, over the whole window.
+  const bool plain = !m_lit && !m_translucent && m_alpha >= 1.0f && m_tint.x == 1.0f && m_tint.y == 1.0f &&
+                     m_tint.z == 1.0f;
+  if (plain) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   DrawTexturedSphere();
+  if (plain) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   if (m_alpha < 1.0f) DisableBlend();
 }
 
