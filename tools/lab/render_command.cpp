@@ -26,7 +26,8 @@ const char* kUsage =
     "usage: skyloom-lab render --seed S [--at SECONDS] [--size WxH] [--set NAME=VALUE]... OUT.png";
 // The saver at a steady 60 frames a second.
 const double kFrameStep = 1.0 / 60.0;
-const double kDefaultSeconds = 10.0;
+// Past the first scene's crossfade, well within its 20 seconds.
+const double kDefaultSeconds = 15.0;
 const double kMaxSeconds = 24.0 * 3600.0;
 const long long kMaxEdge = 32767;
 // The texture worker has never needed more than a few seconds for a scene.
