@@ -14,9 +14,10 @@
 #include "platform/saver_host.h"
 #include "platform/system_info.h"
 
-// The relay started on a desktop that ran programs from inside an invisible
-// window and its message loop. Here it is an ordinary process: it starts the
-// program, and while waiting sits in sigwaitinfo, so no window is involved.
+// A relay like this one elsewhere does its work inside the creation of an
+// invisible window and waits in that window's message loop, so as to pass for
+// a windowed program. Here it needs no window: it is an ordinary process that
+// starts the program and, while waiting, sits in sigwaitinfo.
 
 namespace {
 

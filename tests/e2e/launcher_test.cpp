@@ -89,6 +89,14 @@ TEST_F(LauncherTest, OpensTheConfigurationOrTheHomePage) {
   }
 }
 
+TEST_F(LauncherTest, FindsTheSaverOfAnInstall) {
+  // bin/skyloom-launcher beside lib/skyloom/skyloom, as the install lays them out.
+  fs::create_directories(root_ / "lib/skyloom");
+  fs::rename(root_ / "bin/skyloom", root_ / "lib/skyloom/skyloom");
+  Launch({"-config"});
+  EXPECT_EQ(Recorded(1), "saver[/c]\n");
+}
+
 TEST_F(LauncherTest, OtherArgumentsOpenNothing) {
   // The search is case-sensitive. Whatever the launcher starts has been
   // started by the time it ends, so a later request that records its line

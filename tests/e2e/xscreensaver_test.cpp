@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -127,6 +128,7 @@ class XScreensaverTest : public ::testing::Test {
     EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(programs).empty(); }, 30));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
     EXPECT_LE(seconds, 2.0) << "the saver took that long to end";
+    std::printf("the saver ended %.2f s after -deactivate\n", seconds);
 
     Command("-exit");
     int code = 0;
