@@ -27,6 +27,14 @@ struct Picture {
   }
 };
 
+// The mean difference of two pictures of one size, 0 to 1.
+double Difference(const Picture& a, const Picture& b) {
+  if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return 1.0;
+  double sum = 0.0;
+  for (std::size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(a.rgb[i] - b.rgb[i]);
+  return sum / 255.0 / static_cast<double>(a.rgb.size());
+}
+
 Picture ReadPng(const std::string& path) {
   Picture picture;
   png_image image{};
@@ -80,6 +88,20 @@ TEST_F(LabRenderTest, TheSameArgumentsGiveTheSameFile) {
   with("42", "12", {"--set", "ShowPlanets=0"}, none);
   for (const std::string& changed : {other, later, none}) EXPECT_NE(ReadWholeFile(changed), ReadWholeFile(a)) << changed;
   EXPECT_EQ(Settings(), settings);
+}
+
+TEST_F(LabRenderTest, ANewSceneCrossfadesFromTheLastFrame) {
+  // The first scene lasts 20 seconds. Just after it, the crossfade shows
+  // almost only the last frame of the old scene, which must therefore have
+  // been drawn in full.
+  const std::string before = folder_ / "before.png", after = folder_ / "after.png";
+  for (const auto& [at, out] : {std::pair<const char*, std::string>{"19.9", before}, {"20.05", after}}) {
+    const ProgramResult r = Render({"--seed", "42", "--size", "320x180", "--at", at, out});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  }
+  const Picture last = ReadPng(before);
+  EXPECT_GT(last.Lit(), 0.02);
+  EXPECT_LT(Difference(last, ReadPng(after)), 0.02);
 }
 
 TEST_F(LabRenderTest, RendersFourK) {
