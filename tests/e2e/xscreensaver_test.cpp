@@ -74,10 +74,8 @@ class XScreensaverTest : public ::testing::Test {
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
     saver_ = prefix_ / "lib/skyloom/skyloom";
     relay_ = prefix_ / "lib/skyloom/skyloom.relay";
-    // Past the first-run checks, and silent.
-    for (const auto& [name, value] : {std::pair<const char*, const char*>{"UCS", "10"}, {"MusicType", "0"}}) {
-      ASSERT_EQ(RunProgram({BinPath("skyloom-lab"), "set", name, value}, {{"XDG_CONFIG_HOME", home_ / ".config"}}).exitCode, 0);
-    }
+    // Past the first-run checks; the soundtrack plays into SDL's silent output.
+    ASSERT_EQ(RunProgram({BinPath("skyloom-lab"), "set", "UCS", "10"}, {{"XDG_CONFIG_HOME", home_ / ".config"}}).exitCode, 0);
     fs::create_directories(home_ / "runtime");
     chmod((home_ / "runtime").c_str(), 0700);
     ASSERT_TRUE(x_.Start()) << x_.Problem();
@@ -121,7 +119,12 @@ class XScreensaverTest : public ::testing::Test {
     EXPECT_EQ(ProcessesOf(programs).size(), programs.size());
     EXPECT_TRUE(WaitUntil([&] { return LitShare() > 0.05; }, 90)) << "the scene shows: " << LitShare();
     // Still running after drawing a while: it was not refused or ended.
-    EXPECT_EQ(ProcessesOf({saver_}).size(), 1u) << daemon.Err();
+    const std::vector<int> running = ProcessesOf({saver_});
+    ASSERT_EQ(running.size(), 1u) << daemon.Err();
+    // Its companions come from beside its real path.
+    const std::string maps = ReadWholeFile("/proc/" + std::to_string(running.front()) + "/maps");
+    for (const char* companion : {"skyloom.so", "libskyloom-audio.so"})
+      EXPECT_NE(maps.find(prefix_ / "lib/skyloom/" + companion), std::string::npos) << companion;
 
     ASSERT_EQ(Command("-deactivate"), 0);
     const auto asked = std::chrono::steady_clock::now();
