@@ -131,7 +131,7 @@ TEST_F(LabRenderTest, BadRequestsSayWhyAndWriteNothing) {
       {{"--seed", "42", "--size", "0x5", out}, 2, "--size"},
       {{"--seed", "42", "--size", "640", out}, 2, "--size"},
       {{"--seed", "42", "--size", "40000x10", out}, 2, "--size"},
-      {{"--seed", "42", "--at", "-1", out}, 2, "--at"},
+      {{"--seed", "42", "--at", "-1", out}, 2, "\"-1\""},
       {{"--seed", "42", "--at", "soon", out}, 2, "--at"},
       {{"--seed", "42", "--set", "NoSuchSetting=1", out}, 2, "not a setting"},
       {{"--seed", "42", "--set", "ShowTime=maybe", out}, 2, "not a setting"},

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,14 @@ bool ParseSize(const char* text, long long* width, long long* height) {
   return ParseDecimal(w.c_str(), 1, kMaxEdge, width) && ParseDecimal(x + 1, 1, kMaxEdge, height);
 }
 
+// The word after the option, which the parser has seen there.
+const char* ValueOf(const std::vector<char*>& words, const char* option) {
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    if (std::strcmp(words[i], option) == 0) return words[i + 1];
+  }
+  return "";
+}
+
 // Sorts the arguments; kLabUsageError after saying why, else 0.
 int ParseRequest(int argc, char** argv, RenderRequest* request, std::vector<std::string>* sets) {
   std::vector<char*> rest;
@@ -79,14 +88,11 @@ int ParseRequest(int argc, char** argv, RenderRequest* request, std::vector<std:
     float seconds = 0.0f;
     if (!args.Real("--at", &seconds)) return kLabUsageError;
     if (!(seconds >= 0.0f && seconds <= kMaxSeconds))
-      return args.Fail("--at wants seconds from 0 to 86400, not", rest[0]);
+      return args.Fail("--at wants seconds from 0 to 86400, not", ValueOf(rest, "--at"));
     request->seconds = seconds;
   }
   if (args.Has("--size")) {
-    const char* text = nullptr;
-    for (std::size_t i = 0; i + 1 < rest.size(); ++i) {
-      if (std::strcmp(rest[i], "--size") == 0) text = rest[i + 1];
-    }
+    const char* text = ValueOf(rest, "--size");
     if (!ParseSize(text, &request->width, &request->height))
       return args.Fail("--size wants WIDTHxHEIGHT, each from 1 to 32767, not", text);
   }
