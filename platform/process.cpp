@@ -68,18 +68,23 @@ std::string DefaultExecutableFor(const std::string& contentType) {
   return path;
 }
 
-// In the child between fork and exec, so async-signal-safe calls only. The
-// child leads a new process group, ends when the process that started it ends,
-// and starts with every signal unblocked and at its default action: an ignored
-// or blocked SIGTERM would otherwise be inherited across exec, and such a child
+// In the child between fork and exec, so async-signal-safe calls only. A tied
+// child leads a new process group and ends when the process that started it
+// ends; a detached one leads a session of its own and runs on after us. Either
+// starts with every signal unblocked and at its default action: an ignored or
+// blocked SIGTERM would otherwise be inherited across exec, and such a child
 // could never be asked to end politely. Answers false when the child must not
 // go on (its parent is gone already).
-bool PrepareChild(pid_t parent, int keepFd) {
-  setpgid(0, 0);
-  // Whatever ends us (a crash, SIGKILL), the child hears of it; the orderly
-  // shutdown ends it itself. The parent may have gone before this took effect.
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (getppid() != parent) return false;
+bool PrepareChild(pid_t parent, int keepFd, bool tied) {
+  if (tied) {
+    setpgid(0, 0);
+    // Whatever ends us (a crash, SIGKILL), the child hears of it; the orderly
+    // shutdown ends it itself. The parent may have gone before this took effect.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) return false;
+  } else {
+    setsid();
+  }
   struct sigaction standard;
   std::memset(&standard, 0, sizeof standard);
   standard.sa_handler = SIG_DFL;
@@ -203,10 +208,10 @@ std::string FindDefaultProgram(const std::string& file) {
   return DefaultExecutableFor(type);
 }
 
-int SpawnProcess(const std::vector<std::string>& argv) { return SpawnProcessWith(argv, "", ""); }
-
-int SpawnProcessWith(const std::vector<std::string>& argv, const std::string& workingDirectory,
-                     const std::string& standardInput) {
+// The one fork and exec behind every start; see SpawnProcess and
+// StartDetachedProcess.
+static int Spawn(const std::vector<std::string>& argv, const std::string& workingDirectory,
+          const std::string& standardInput, bool tied) {
   if (argv.empty() || argv[0].empty()) return 0;
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -227,7 +232,7 @@ int SpawnProcessWith(const std::vector<std::string>& argv, const std::string& wo
   const pid_t pid = fork();
   if (pid == 0) {
     close(report[0]);
-    if (PrepareChild(parent, report[1]) && RedirectChild(input, folder)) execve(args[0], args.data(), environ);
+    if (PrepareChild(parent, report[1], tied) && RedirectChild(input, folder)) execve(args[0], args.data(), environ);
     const int error = errno;
     ssize_t ignored = write(report[1], &error, sizeof error);
     (void)ignored;
@@ -251,6 +256,15 @@ int SpawnProcessWith(const std::vector<std::string>& argv, const std::string& wo
   }
   return static_cast<int>(pid);
 }
+
+int SpawnProcess(const std::vector<std::string>& argv) { return Spawn(argv, "", "", true); }
+
+int SpawnProcessWith(const std::vector<std::string>& argv, const std::string& workingDirectory,
+                     const std::string& standardInput) {
+  return Spawn(argv, workingDirectory, standardInput, true);
+}
+
+int StartDetachedProcess(const std::vector<std::string>& argv) { return Spawn(argv, "", "", false); }
 
 bool WaitForProcess(int pid, int timeoutMs, int* exitCode) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -23,6 +23,11 @@ int SpawnProcess(const std::vector<std::string>& argv);
 int SpawnProcessWith(const std::vector<std::string>& argv, const std::string& workingDirectory,
                      const std::string& standardInput);
 
+// Starts argv[0] as SpawnProcess does, but in a session of its own and not tied
+// to this process: it runs on after we end (a program handed over for good).
+// Answers the process id, or 0 when the program could not be started.
+int StartDetachedProcess(const std::vector<std::string>& argv);
+
 // Waits up to `timeoutMs` for a child started by SpawnProcess to end; true,
 // with its exit code (-1 when a signal ended it), when it did.
 bool WaitForProcess(int pid, int timeoutMs, int* exitCode);

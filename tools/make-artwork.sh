@@ -4,6 +4,7 @@
 #                   DejaVu Sans Mono Bold glyphs on black, each within the cell's
 #                   middle 8 columns (text is drawn with an 8-pixel advance)
 #   icon.png        64x64 product icon with alpha: a ringed planet
+#   icons/          the same icon at the icon theme's sizes, skyloom-SIZE.png
 #   intro.bmp       512x179, 256-colour picture of the Introduction page: a scene
 #                   rendered by the built saver (build it first)
 # The soundtrack has a generator of its own: tools/make-soundtrack.sh.
@@ -97,7 +98,15 @@ make_icon() {
     "$WORK/planet.png" -geometry +$(( c - d / 2 ))+$(( c - d / 2 )) -compose Over -composite \
     "$WORK/ring_front.png" -geometry +0+0 -compose Over -composite \
     -background none -virtual-pixel transparent -distort SRT -22 \
-    -filter Lanczos -resize 64x64 "${STRIP[@]}" "PNG32:$OUT/icon.png"
+    "$WORK/icon_master.miff"
+  convert "$WORK/icon_master.miff" -filter Lanczos -resize 64x64 "${STRIP[@]}" "PNG32:$OUT/icon.png"
+  # The desktop's icon theme gets the usual sizes from the same drawing.
+  mkdir -p "$OUT/icons"
+  local size
+  for size in 16 24 32 48 64 128 256; do
+    convert "$WORK/icon_master.miff" -filter Lanczos -resize ${size}x${size} "${STRIP[@]}" \
+      "PNG32:$OUT/icons/skyloom-$size.png"
+  done
 }
 
 # A scene rendered by Skyloom itself, and the product name. The saver runs full
@@ -160,4 +169,4 @@ make_intro() {
 make_font
 make_icon
 make_intro
-echo "make-artwork: wrote font.jpg icon.png intro.bmp to $OUT"
+echo "make-artwork: wrote font.jpg icon.png icons/ intro.bmp to $OUT"

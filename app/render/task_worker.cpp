@@ -76,6 +76,7 @@ void CTaskWorker::ThreadMain() {
   while (!StopRequested()) {
     platform::SleepMilliseconds(10);
     if (StopRequested()) break;
+    if (held_.load(std::memory_order_acquire)) continue;
     int slot = 0;
     CBackgroundTask* task = nullptr;
     for (; slot < kSlotCount; ++slot) {

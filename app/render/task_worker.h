@@ -38,6 +38,11 @@ class CTaskWorker {
   // For tasks: true once a stop has been requested; they cut their work short.
   bool StopRequested() const { return stopRequest_.load(std::memory_order_acquire); }
 
+  // While held, the worker takes no new task (one already running finishes).
+  // A render that must come out the same every time holds it while a frame
+  // queues its tasks, so that they run in the same order whatever the timing.
+  void HoldTasks(bool hold) { held_.store(hold, std::memory_order_release); }
+
   int TaskCount() const { return taskCount_.load(std::memory_order_acquire); }
   int PeakCount() const { return peakCount_; }
   bool Running() const { return running_; }
@@ -50,6 +55,7 @@ class CTaskWorker {
   std::atomic<int> taskCount_{0};
   int peakCount_ = 0;  // main thread only
   std::atomic<bool> stopRequest_{false};
+  std::atomic<bool> held_{false};
   std::uint32_t seed_ = 0;
   pthread_t thread_{};
   bool running_ = false;    // a thread was started and not yet stopped or abandoned

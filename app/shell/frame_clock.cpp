@@ -1,5 +1,6 @@
 #include "app/shell/frame_clock.h"
 
+#include <cmath>
 #include <ctime>
 
 #include "platform/clock.h"
@@ -12,10 +13,15 @@ void FrameClock::Start() {
   animationClock_ = static_cast<double>(std::time(nullptr));
 }
 
-void FrameClock::Advance() {
+void FrameClock::Advance() { AdvanceTo(platform::CounterNow()); }
+
+void FrameClock::AdvanceBy(double seconds) {
+  AdvanceTo(previousCount_ + std::llround(seconds * static_cast<double>(frequency_)));
+}
+
+void FrameClock::AdvanceTo(std::int64_t now) {
   totalFrames_ += 1;
   windowFrames_ += 1;
-  const std::int64_t now = platform::CounterNow();
   realFrameTime_ = static_cast<double>(now - previousCount_) / static_cast<double>(frequency_);
   previousCount_ = now;
   animationFrameTime_ = timeFactor_ * realFrameTime_;

@@ -7,7 +7,11 @@
 class FrameClock {
  public:
   void Start();
+  // One frame: the time since the last frame on the performance counter.
   void Advance();
+  // One frame of exactly `seconds`, whatever the counter says: renders that
+  // must come out the same every time step the clock this way only.
+  void AdvanceBy(double seconds);
 
   void SetTimeFactor(double factor);
   double TimeFactor() const { return timeFactor_; }
@@ -37,6 +41,8 @@ class FrameClock {
   std::uint32_t CheckReference() const { return checkReference_; }
 
  private:
+  void AdvanceTo(std::int64_t now);
+
   std::int64_t frequency_ = 1;
   std::int64_t startCount_ = 0;
   std::int64_t previousCount_ = 0;

@@ -5,6 +5,7 @@
 #include "tools/lab/dist_command.h"
 #include "tools/lab/noise_command.h"
 #include "tools/lab/rand_command.h"
+#include "tools/lab/render_command.h"
 #include "tools/lab/scene_command.h"
 #include "tools/lab/settings_commands.h"
 
@@ -25,6 +26,8 @@ const Command kCommands[] = {
     {"noise", RunNoiseCommand,
      "noise --seed S --size N --coverage C --roughness H [--pgm]  the N x N noise map's bytes (or PGM image)"},
     {"scene", RunSceneCommand, "scene --seed S [--set NAME=VALUE]...  the first scene's decisions as JSON"},
+    {"render", RunRenderCommand,
+     "render --seed S [--at SECONDS] [--size WxH] [--set NAME=VALUE]... OUT.png  the scene as a PNG picture"},
 };
 
 int Usage() {

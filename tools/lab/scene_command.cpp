@@ -1,14 +1,10 @@
 #include "tools/lab/scene_command.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,12 +33,11 @@
 #include "app/shell/shell_state.h"
 #include "common/random_generator.h"
 #include "platform/gl_context.h"
-#include "platform/registry_store.h"
-#include "tools/lab/settings_commands.h"
+#include "tools/lab/lab_scene.h"
+#include "tools/lab/private_settings_run.h"
 
 namespace {
 
-const char* kPrivateVariable = "SKYLOOM_LAB_PRIVATE_SETTINGS";
 const int kWidth = 1280, kHeight = 720;
 
 // Writes JSON with keys in the order they are given; floats as %.9g.
@@ -309,19 +304,7 @@ void PrintScene() {
 // included: the scene is built and printed, the worker stopped, the objects
 // deleted.
 int BuildAndPrint(std::uint32_t seed) {
-  Seed.Set(static_cast<std::int32_t>(seed));
-  if (!platform::MakeOffscreenContextCurrent(kWidth, kHeight)) {
-    std::fprintf(stderr, "skyloom-lab scene: %s\n", platform::LastErrorText().c_str());
-    return 1;
-  }
-  // What the saver's start-up and window set-up do before the scene starts.
-  g_shell.lowDetail = LowDetail.Get() == 1;
-  SetTextureDetail(g_shell.lowDetail);
-  SeedRandom(seed);
-  SetDrawingSize(kWidth, kHeight);
-  glViewport(0, 0, kWidth, kHeight);
-  ComputeTextureSizeCap(false);
-  SceneInit();
+  if (!StartLabScene("scene", seed, kWidth, kHeight)) return 1;
   PrintScene();
   std::fflush(stdout);
   SceneShutdown();
@@ -356,40 +339,6 @@ int RunSceneCommand(int argc, char** argv) {
     std::fprintf(stderr, "skyloom-lab scene: usage: skyloom-lab scene --seed S [--set NAME=VALUE]...\n");
     return 2;
   }
-  if (std::getenv(kPrivateVariable) != nullptr) return BuildAndPrint(seed);
-
-  // Settings load when a program starts and every change writes through, so
-  // the overrides go to a copy of the user's settings in a process of its own.
-  char folder[] = "/tmp/skyloom-lab-XXXXXX";
-  if (mkdtemp(folder) == nullptr) return 1;
-  platform::RegistryStore store(kSettingsKeyPath);
-  const std::string copy = std::string(folder) + "/Lumenfold/Skyloom";
-  std::error_code ignored;
-  std::filesystem::create_directories(copy, ignored);
-  std::filesystem::copy_file(store.FilePath(), copy + "/settings.reg", ignored);
-  // From here on every setter writes to the copy (a key is opened afresh for
-  // each write); the program run below loads the copy with the overrides.
-  setenv("XDG_CONFIG_HOME", folder, 1);
-  for (const std::string& set : sets) {
-    const size_t eq = set.find('=');
-    const CatalogueEntry* entry = FindCatalogueEntry(set.substr(0, eq).c_str());
-    if (entry == nullptr || !SetSettingFromText(*entry, set.c_str() + eq + 1)) {
-      std::fprintf(stderr, "skyloom-lab scene: \"%s\" is not a setting and a value for it\n", set.c_str());
-      std::filesystem::remove_all(folder, ignored);
-      return 2;
-    }
-  }
-  pid_t pid = fork();
-  if (pid == 0) {
-    setenv(kPrivateVariable, "1", 1);
-    std::vector<char*> args = {const_cast<char*>("skyloom-lab"), const_cast<char*>("scene")};
-    for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execv("/proc/self/exe", args.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (pid > 0) waitpid(pid, &status, 0);
-  std::filesystem::remove_all(folder, ignored);
-  return pid > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+  if (InPrivateSettingsRun()) return BuildAndPrint(seed);
+  return RunWithPrivateSettings("scene", argc, argv, sets);
 }

@@ -1,0 +1,4 @@
+// skyloom-launcher [-config | -homepage]
+#include "launcher/launcher.h"
+
+int main(int argc, char** argv) { return RunLauncher(argc, argv); }

@@ -1,0 +1,5 @@
+// quillet: installed as <program>.relay beside a program, starts it with the
+// same arguments.
+#include "quillet/relay.h"
+
+int main(int argc, char** argv) { return RunRelay(argc, argv); }
