@@ -8,16 +8,15 @@
 #   intro.bmp       512x179, 256-colour picture of the Introduction page: a scene
 #                   rendered by the built saver (build it first)
 # The soundtrack has a generator of its own: tools/make-soundtrack.sh.
-# Every step but the scene render is seeded or free of randomness, so a rerun with
-# the same tool versions gives the same font and icon. Needs imagemagick,
-# fonts-dejavu-core, xvfb, xdotool and libgl1-mesa-dri (installed when missing and
-# run as root).
+# Every step is seeded or free of randomness, so a rerun with the same tool and
+# renderer versions gives the same files. Needs imagemagick, fonts-dejavu-core,
+# xvfb and libgl1-mesa-dri (installed when missing and run as root).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 OUT=$ROOT/resources/art
 . "$ROOT/scripts/common.sh"
-skyloom_install_missing imagemagick fonts-dejavu-core xvfb xdotool libgl1-mesa-dri
+skyloom_install_missing imagemagick fonts-dejavu-core xvfb libgl1-mesa-dri
 
 FONTS=/usr/share/fonts/truetype/dejavu
 WORK=$(mktemp -d)
@@ -109,12 +108,12 @@ make_icon() {
   done
 }
 
-# A scene rendered by Skyloom itself, and the product name. The saver runs full
-# screen on an X server of its own at twice the picture's size, with a fixed seed,
-# no music and a private settings folder; S saves the frame some seconds into the
-# first scene, which is then scaled down (for smooth edges) to the picture's size.
-# The seed fixes the scene; the camera's exact position depends on the moment of
-# the key, so a rerun gives the same scene seen a little differently.
+# A scene rendered by Skyloom itself, and the product name. skyloom-lab renders a
+# fixed seed's first scene as a new user sees it (rings and all), 14 seconds in,
+# at twice the picture's size, on an X server of
+# its own with a private settings folder; it is then scaled down (for smooth
+# edges) to the picture's size. The render is deterministic, so a rerun gives the
+# same picture on the same renderer.
 INTRO_SEED=42
 make_intro() {
   local w=512 h=179
@@ -124,7 +123,7 @@ make_intro() {
     exit 1
   fi
   local home=$WORK/home display_file=$WORK/display
-  mkdir -p "$home"/{config,runtime,state,cache,data} "$WORK/shots"
+  mkdir -p "$home"/{config,runtime,state,cache,data}
   chmod 700 "$home/runtime"
   Xvfb -displayfd 4 -screen 0 $(( w * 2 ))x$(( h * 2 ))x24 -nolisten tcp 4>"$display_file" 2>/dev/null &
   local xvfb=$!
@@ -134,27 +133,15 @@ make_intro() {
     export DISPLAY=":$(head -n1 "$display_file")" HOME=$home XDG_CONFIG_HOME=$home/config \
       XDG_RUNTIME_DIR=$home/runtime XDG_STATE_HOME=$home/state XDG_CACHE_HOME=$home/cache \
       XDG_DATA_HOME=$home/data SDL_AUDIODRIVER=dummy
-    local setting
-    for setting in "Seed $INTRO_SEED" "MusicType 0" "AppDir $WORK/shots" "OnlyEscapeKeyExits 1" \
-                   "BatteryPowerHandling 0"; do
-      # shellcheck disable=SC2086  # name and value
-      "$bin/skyloom-lab" set $setting >/dev/null
-    done
-    "$bin/skyloom" /s &
-    local saver=$!
-    sleep 14  # the first scene has faded in and its textures are done
-    xdotool key s
-    for i in $(seq 1 200); do [ -s "$WORK/shots/screenshot_000.bmp" ] && break; sleep 0.05; done
-    xdotool key Escape
-    wait "$saver" || true
-  )
+    "$bin/skyloom-lab" render --seed $INTRO_SEED --at 14 --set UCS=1 --size $(( w * 2 ))x$(( h * 2 )) "$WORK/shot.png"
+  ) || true
   kill "$xvfb"
   wait "$xvfb" 2>/dev/null || true
-  if [ ! -s "$WORK/shots/screenshot_000.bmp" ]; then
-    echo "make-artwork: the saver saved no frame" >&2
+  if [ ! -s "$WORK/shot.png" ]; then
+    echo "make-artwork: skyloom-lab rendered no picture" >&2
     exit 1
   fi
-  convert "$WORK/shots/screenshot_000.bmp" -filter Lanczos -resize ${w}x${h}! "$WORK/scene.png"
+  convert "$WORK/shot.png" -filter Lanczos -resize ${w}x${h}! "$WORK/scene.png"
 
   # The name, light and widely spaced, with a faint halo, in the empty sky top left.
   local title=(-font "$FONTS/DejaVuSans-ExtraLight.ttf" -pointsize 36 -kerning 6
