@@ -114,7 +114,7 @@ TEST_F(SaverLifecycleTest, TimeUnseenIsNoPoorPerformance) {
 // taken before that frame's swap, on scene changes by time and by the space bar.
 TEST_F(SaverLifecycleTest, TheCrossfadeCopiesTheLastFrameBeforeItsSwap) {
   const std::string watch = session_.Home() / "swaps";
-  session_.AddEnvironment("LD_PRELOAD", SKYLOOM_SWAP_WATCH_LIBRARY);
+  session_.AddPreload(SKYLOOM_SWAP_WATCH_LIBRARY);
   session_.AddEnvironment("SKYLOOM_SWAP_WATCH", watch);
   auto copies = [&](long* undefined) {
     long n = 0;

@@ -20,6 +20,14 @@ SaverSession::SaverSession() {
   symlink(BinPath("libskyloom-audio.so").c_str(), (home_ / "shots/libskyloom-audio.so").c_str());
 }
 
+void SaverSession::AddPreload(const std::string& library) {
+#ifdef SKYLOOM_SANITIZER_RUNTIME
+  AddEnvironment("LD_PRELOAD", std::string(SKYLOOM_SANITIZER_RUNTIME) + ":" + library);
+#else
+  AddEnvironment("LD_PRELOAD", library);
+#endif
+}
+
 std::map<std::string, std::string> SaverSession::Environment() const {
   std::map<std::string, std::string> env = {
       {"XDG_CONFIG_HOME", home_ / "config"}, {"HOME", home_.Path()}, {"XSCREENSAVER_WINDOW", ""}};
