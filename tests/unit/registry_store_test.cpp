@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "tests/support/run_program.h"
@@ -260,6 +261,35 @@ TEST_F(RegistryStoreTest, ConcurrentWritersLoseNothing) {
       EXPECT_EQ(DwordOf(v), static_cast<std::uint32_t>(i));
     }
   }
+}
+
+// A power cut at any instant leaves the old file or the new one: each new file
+// reaches the disk (fsync) before it replaces the old one, and the folder's
+// entry is made durable after the rename. Seen in the writer's system calls.
+TEST_F(RegistryStoreTest, EachWriteReachesTheDiskBeforeItReplacesTheFile) {
+  const std::string trace = temp_ / "calls";
+  ProgramResult r = RunProgram({"/usr/bin/strace", "-f", "-y", "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
+                                "-o", trace, BinPath("registry_writer"), "names", "N", "3"},
+                               Env());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string folder = temp_ / "Lumenfold/Skyloom";
+  int renames = 0;
+  bool tmpSynced = false, folderSyncPending = false;
+  std::istringstream lines(ReadWholeFile(trace));
+  for (std::string line; std::getline(lines, line);) {
+    const bool sync = line.find(" fsync(") != std::string::npos || line.find(" fdatasync(") != std::string::npos;
+    if (sync && line.find("<" + folder + "/settings.reg.tmp>") != std::string::npos) tmpSynced = true;
+    if (sync && line.find("<" + folder + ">") != std::string::npos) folderSyncPending = false;
+    if (line.find(" rename") != std::string::npos && line.find("settings.reg.tmp\"") != std::string::npos) {
+      ++renames;
+      EXPECT_TRUE(tmpSynced) << "rename " << renames << " before the new file was synced";
+      EXPECT_FALSE(folderSyncPending) << "rename " << renames - 1 << " was never made durable";
+      tmpSynced = false;
+      folderSyncPending = true;
+    }
+  }
+  EXPECT_EQ(renames, 3);
+  EXPECT_FALSE(folderSyncPending) << "the last rename was never made durable";
 }
 
 }  // namespace
