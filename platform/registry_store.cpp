@@ -315,13 +315,20 @@ namespace {
 
 const char* ProgramName() { return program_invocation_short_name; }
 
-// Reads the whole file. A missing file is an empty one; any other failure is an error.
+// Reads the whole file. A missing file is an empty one; any other failure is an
+// error. Only a regular file is read: a named pipe or a device in its place
+// would block the open or never end.
 bool ReadFile(const std::string& path, std::string* content, bool* exists) {
   content->clear();
   *exists = false;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno == ENOENT;
   *exists = true;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
   char buf[8192];
   for (;;) {
     ssize_t n = read(fd, buf, sizeof buf);

@@ -114,6 +114,16 @@ TEST_F(BadInputTest, EachIsAClearMessageOrASoundDefaultAndLosesNothing) {
          WriteWholeFile(SettingsFile(s) + "/keep", "mine");
        },
        "", [&](SaverSession& s) { EXPECT_EQ(ReadWholeFile(SettingsFile(s) + "/keep"), "mine"); }},
+      {"a named pipe in the settings file's place is not waited on",
+       [&](SaverSession& s) {
+         unlink(SettingsFile(s).c_str());
+         ASSERT_EQ(mkfifo(SettingsFile(s).c_str(), 0600), 0);
+       },
+       "",
+       [&](SaverSession& s) {
+         struct stat st;
+         EXPECT_TRUE(lstat(SettingsFile(s).c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+       }},
       {"a file in the settings folder's place runs on defaults",
        [&](SaverSession& s) {
          RunProgram({"/bin/rm", "-rf", SettingsFolder(s)});
