@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets in fuzz/ with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs each in turn for a number of executions
-# (ten million unless --runs says otherwise), starting from its seed corpus in
+# (ten million unless --runs says otherwise; --seconds bounds each target's
+# time as well), starting from its seed corpus in
 # fuzz/corpus/. New inputs go to build-fuzz/corpus/, findings to
 # build-fuzz/findings/. Prints the executions of each target and fails on the
 # first finding. Not part of the test suite: it takes hours.
 #
-#   bench/fuzz.sh [--runs N] [TARGET...]
+#   bench/fuzz.sh [--runs N] [--seconds S] [TARGET...]
 #
 # Targets: settings_file jpeg_decoder saver_command_line crash_report_arguments
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/build-fuzz
 runs=10000000
+seconds=0
 targets=()
 while [ $# -gt 0 ]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
+    --seconds) seconds=$2; shift 2 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
@@ -44,7 +47,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$out/corpus/$target"
   log=$out/$target.log
   started=$(date +%s)
-  if ! "$out/${target}_fuzz" -runs="$runs" -max_len=4096 -print_final_stats=1 \
+  if ! "$out/${target}_fuzz" -runs="$runs" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
       -artifact_prefix="$out/findings/${target}-" "$out/corpus/$target" "$root/fuzz/corpus/$target" >"$log" 2>&1; then
     echo "$target: FINDING (see $log and $out/findings/)" >&2
     tail -40 "$log" >&2

@@ -268,9 +268,14 @@ TEST_F(RegistryStoreTest, ConcurrentWritersLoseNothing) {
 // entry is made durable after the rename. Seen in the writer's system calls.
 TEST_F(RegistryStoreTest, EachWriteReachesTheDiskBeforeItReplacesTheFile) {
   const std::string trace = temp_ / "calls";
+  // LeakSanitizer's end-of-run check cannot work under a tracer (the sanitizer
+  // build's writer would fail for that alone).
+  std::map<std::string, std::string> env = Env();
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  env["ASAN_OPTIONS"] = std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
   ProgramResult r = RunProgram({"/usr/bin/strace", "-f", "-y", "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
                                 "-o", trace, BinPath("registry_writer"), "names", "N", "3"},
-                               Env());
+                               env);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string folder = temp_ / "Lumenfold/Skyloom";
   int renames = 0;
