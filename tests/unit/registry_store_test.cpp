@@ -135,6 +135,19 @@ TEST_F(RegistryStoreTest, ForeignLinesAndKeysSurviveAWrite) {
       << after;
 }
 
+// A file cut off right after a wrapped hex line's backslash: a value written
+// below it is stored and reads back, not swallowed as the list's next line.
+TEST_F(RegistryStoreTest, AValueAddedBelowAListCutShortReadsBack) {
+  RegistryStore store(kKey);
+  ASSERT_TRUE(store.Open());
+  WriteWholeFile(FilePath(), std::string("REGEDIT4\n\n") + kSection + "\n\"Wrapped\"=hex:01,02,\\\n");
+  ASSERT_TRUE(store.Write("New", Dword(7)));
+  RegValue v;
+  ASSERT_TRUE(store.Read("New", &v)) << ReadWholeFile(FilePath());
+  EXPECT_EQ(DwordOf(v), 7u);
+  EXPECT_NE(ReadWholeFile(FilePath()).find("\"Wrapped\"=hex:01,02,\\\n"), std::string::npos) << "kept as it was";
+}
+
 TEST_F(RegistryStoreTest, UnreadableFileIsKeptAsideBeforeTheFirstRewrite) {
   RegistryStore store(kKey);
   ASSERT_TRUE(store.Open());
