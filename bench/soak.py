@@ -90,9 +90,10 @@ def count_gl_errors(text):
 
 
 def sample_at(samples, seconds):
-    """The first sample at or after `seconds`, or None when the run was shorter."""
+    """The first sample at or after `seconds` (the last one counts for the end of
+    a run of exactly that length), or None when the run was shorter."""
     for t, kb in samples:
-        if t >= seconds:
+        if t >= seconds - SAMPLE_SECONDS:
             return t, kb
     return None
 
