@@ -30,6 +30,8 @@ import sys
 import tempfile
 import time
 
+from private_xvfb import start_xvfb
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BIN = os.environ.get("SKYLOOM_BIN", os.path.join(ROOT, "build", "bin"))
 SAMPLE_SECONDS = 10
@@ -37,21 +39,6 @@ GROWTH_LIMIT_KB = 1024
 FAILURE_TEXT = "Skyloom has encountered a problem and needs to close."
 # Mesa's own report of an error the program made (MESA_DEBUG set).
 MESA_ERROR = re.compile(r"Mesa: User error|GL_INVALID_|GL_OUT_OF_MEMORY|GL_STACK_")
-
-
-def start_xvfb(size):
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", size + "x24", "-nolisten", "tcp",
-                             "-noreset"], pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 16)
-        if not chunk:
-            sys.exit("soak: Xvfb did not start")
-        number += chunk
-    os.close(read)
-    return xvfb, ":" + number.decode().strip()
 
 
 def private_environment(folder, display):
@@ -109,7 +96,7 @@ def main():
     args = parser.parse_args()
 
     folder = tempfile.mkdtemp(prefix="skyloom-soak-")
-    xvfb, display = start_xvfb(args.size)
+    xvfb, display = start_xvfb(args.size, "soak")
     saver = None
     try:
         env = private_environment(folder, display)
