@@ -68,7 +68,9 @@ std::string SaverSession::Screenshot(double seconds) {
 int SaverSession::Quit(RunningProgram& saver) {
   Key("Escape");
   int code = -1;
-  return saver.WaitForExit(30, &code) ? code : -2;
+  // Generous: the sanitizer build's leak check at the end takes its time on a
+  // busy machine.
+  return saver.WaitForExit(120, &code) ? code : -2;
 }
 
 bool ShowsSomething(const std::string& bitmap) {
