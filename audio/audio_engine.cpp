@@ -33,6 +33,14 @@ bool NamedAsMpegAudio(const char* path) {
   return false;
 }
 
+// Ends SDL's audio and, when nothing else of SDL is in use, SDL itself: SDL
+// keeps memory of its own until SDL_Quit, which unloading the plug-in would
+// otherwise leave behind for good.
+void QuitSdl() {
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
 }  // namespace
 
 AudioEngine::~AudioEngine() {
@@ -61,7 +69,7 @@ bool AudioEngine::Init(int device, std::uint32_t frequency) {
   // mix is always 16-bit stereo at the asked frequency.
   if (Mix_OpenAudioDevice(static_cast<int>(frequency), AUDIO_S16SYS, 2, kBufferSamples, nullptr, 0) != 0) {
     Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    QuitSdl();
     return Fail(SKYLOOM_AUDIO_ERROR_DRIVER);
   }
   meter_.Reset();
@@ -78,7 +86,7 @@ bool AudioEngine::Free() {
   FreeStreams();
   Mix_CloseAudio();
   Mix_Quit();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  QuitSdl();
   initialised_ = false;
   paused_ = false;
   return Succeed();

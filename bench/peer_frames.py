@@ -31,25 +31,12 @@ import sys
 import tempfile
 import time
 
+from private_xvfb import start_xvfb
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BIN = os.environ.get("SKYLOOM_BIN", os.path.join(ROOT, "build", "bin"))
 PEER = "/usr/libexec/xscreensaver/glplanet"
 WARM_UP = 1.0  # seconds of each run left out: start-up is not a frame
-
-
-def start_xvfb(size):
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", size + "x24", "-nolisten", "tcp",
-                             "-noreset"], pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 16)
-        if not chunk:
-            sys.exit("peer_frames: Xvfb did not start")
-        number += chunk
-    os.close(read)
-    return xvfb, ":" + number.decode().strip()
 
 
 def read_clock(path):
@@ -239,7 +226,7 @@ def main():
     if not os.path.exists(PEER) and not args.battery:
         sys.exit("peer_frames: the peer %s is missing (apt-get install xscreensaver-gl-extra)" % PEER)
     folder = tempfile.mkdtemp(prefix="peer-frames-")
-    xvfb, display = start_xvfb(args.size)
+    xvfb, display = start_xvfb(args.size, "peer_frames")
     try:
         env = dict(os.environ, DISPLAY=display)
         os.environ["DISPLAY"] = display

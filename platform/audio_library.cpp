@@ -18,7 +18,10 @@ AudioLibrary::~AudioLibrary() { Free(); }
 
 bool AudioLibrary::Load(const std::string& path) {
   Free();
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Never unmapped: the libraries below the plug-in (SDL and what it loads)
+  // keep memory, and may keep handlers, in their globals after their own
+  // shutdown; unloading them would leave that memory with no owner.
+  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (handle_ == nullptr) return false;
   Functions& f = calls_;
   const bool complete = Resolve(handle_, SKYLOOM_AUDIO_INIT_NAME, &f.init) &&

@@ -166,6 +166,16 @@ Line TextLine(const std::string& text) {
   return line;
 }
 
+// A wrapped line of a long hex list: hex digits and commas, perhaps ending in
+// a backslash of its own.
+bool IsHexContinuation(const std::string& line) {
+  if (line.empty()) return false;
+  for (char c : line) {
+    if (HexDigit(c) < 0 && c != ',' && c != '\\') return false;
+  }
+  return true;
+}
+
 bool IsHeader(const std::string& line) {
   return line == "REGEDIT4" || line == "Windows Registry Editor Version 5.00";
 }
@@ -237,10 +247,12 @@ Document Parse(const std::string& content, const std::string& section) {
   for (size_t i = 0; i < raw.size(); ++i) {
     Line line;
     line.text = raw[i];
-    // Long hex lists may be wrapped with a trailing backslash.
+    // Long hex lists may be wrapped with a trailing backslash. Only a line of
+    // hex bytes continues one: a file cut off after a backslash must not swallow
+    // the value lines that follow (or are added) below it.
     std::string logical = Trim(raw[i]);
     while (!logical.empty() && logical.back() == '\\' && logical[0] == '"' && i + 1 < raw.size() &&
-           logical.find("=hex") != std::string::npos) {
+           logical.find("=hex") != std::string::npos && IsHexContinuation(Trim(raw[i + 1]))) {
       logical.pop_back();
       logical += Trim(raw[++i]);
       line.text += "\n" + raw[i];
@@ -315,13 +327,20 @@ namespace {
 
 const char* ProgramName() { return program_invocation_short_name; }
 
-// Reads the whole file. A missing file is an empty one; any other failure is an error.
+// Reads the whole file. A missing file is an empty one; any other failure is an
+// error. Only a regular file is read: a named pipe or a device in its place
+// would block the open or never end.
 bool ReadFile(const std::string& path, std::string* content, bool* exists) {
   content->clear();
   *exists = false;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno == ENOENT;
   *exists = true;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
   char buf[8192];
   for (;;) {
     ssize_t n = read(fd, buf, sizeof buf);

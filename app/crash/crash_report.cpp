@@ -14,6 +14,7 @@
 
 #include "app/crash/crash_dump.h"
 #include "app/crash/crash_facts.h"
+#include "app/crash/crash_report_arguments.h"
 #include "app/crash/crash_message.h"
 #include "app/crash/report_upload.h"
 #include "app/settings/settings_catalogue.h"
@@ -32,8 +33,11 @@ bool ReadFacts(int processId, std::uint64_t address, CrashFacts* facts) {
   for (;;) {
     iovec local = {facts, sizeof *facts};
     iovec remote = {reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)), sizeof *facts};
-    if (process_vm_readv(processId, &local, 1, &remote, 1, 0) == static_cast<ssize_t>(sizeof *facts))
+    if (process_vm_readv(processId, &local, 1, &remote, 1, 0) == static_cast<ssize_t>(sizeof *facts)) {
+      // The failed process's memory may be damaged: its texts end within their fields here.
+      for (char* text : {facts->glVendor, facts->glRenderer, facts->glVersion}) text[CrashFacts::kTextSize - 1] = '\0';
       return facts->magic == CrashFacts::kMagic;
+    }
     if (errno != EPERM || std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -52,23 +56,16 @@ std::uint64_t ModuleOffset(int processId, std::uint64_t address) {
   return address;
 }
 
-bool ParseNumber(const char* text, std::uint64_t* value) {
-  char* end = nullptr;
-  errno = 0;
-  *value = std::strtoull(text, &end, 0);
-  return errno == 0 && end != text && *end == '\0';
-}
-
 }  // namespace
 
 int RunCrashReport(const char* processText, const char* factsText) {
-  std::uint64_t process = 0, address = 0;
+  int processId = 0;
+  std::uint64_t address = 0;
   CrashFacts facts = {};
-  if (!ParseNumber(processText, &process) || !ParseNumber(factsText, &address) || process == 0 || process > INT32_MAX) {
+  if (!ParseCrashReportArguments(processText, factsText, &processId, &address)) {
     std::fprintf(stderr, "%s: this argument is for the program's own use\n", program_invocation_short_name);
     return 2;
   }
-  const int processId = static_cast<int>(process);
   if (!ReadFacts(processId, address, &facts)) {
     std::fprintf(stderr, "%s: could not read the failed process %d\n", program_invocation_short_name, processId);
     return 1;

@@ -80,8 +80,9 @@ bool CRegistryKey::ReadString(const char* name, char* buffer) {
   // terminated and are no text the caller could use.
   if (v.type != platform::kRegSz) return false;
   if (v.data.size() + 1 > static_cast<size_t>(kSettingTextSize)) return false;
-  if (std::memchr(v.data.data(), 0, v.data.size()) != nullptr) return false;
-  std::memcpy(buffer, v.data.data(), v.data.size());
+  // An empty text has no bytes at all (and no buffer to hand to memchr or memcpy).
+  if (!v.data.empty() && std::memchr(v.data.data(), 0, v.data.size()) != nullptr) return false;
+  if (!v.data.empty()) std::memcpy(buffer, v.data.data(), v.data.size());
   buffer[v.data.size()] = '\0';
   return true;
 }

@@ -144,7 +144,9 @@ void DrawBackground() {
   }
 }
 
-void TestSwitches() {
+// The access violation is a genuine one: the sanitizer build's null check
+// would stop the program before the fault it is meant to raise.
+__attribute__((no_sanitize("undefined"))) void TestSwitches() {
   if (RandomInt(0, 299) != 0) return;
   if (TestExceptionAccessViolation.Get() == 1) {
     volatile int* nowhere = nullptr;

@@ -165,7 +165,7 @@ TEST_F(CrashReportTest, AFaultIsReportedAndSentOnce) {
 // A fault on the texture worker ends in the same report; No sends nothing, and
 // without a writable folder there is no report to offer.
 TEST_F(CrashReportTest, AFaultOnTheWorkerIsReportedToo) {
-  session_.AddEnvironment("LD_PRELOAD", SKYLOOM_WORKER_FAULT_LIBRARY);
+  session_.AddPreload(SKYLOOM_WORKER_FAULT_LIBRARY);
   session_.AddEnvironment("SKYLOOM_FAULT_ON_WORKER", "1");
   auto saver = Launch();
   AnswerReport(*saver, "alt+n", 128 + SIGSEGV);

@@ -110,11 +110,26 @@ TEST_F(SaverLifecycleTest, TimeUnseenIsNoPoorPerformance) {
   EXPECT_EQ(SaverSession::Quit(*saver), 0);
 }
 
+// The command keys of a user (help, a new scene, music, pause, wallpaper,
+// screenshot) keep the saver running; any other key ends it.
+TEST_F(SaverLifecycleTest, CommandKeysKeepTheSaverRunningAndAnyOtherKeyEndsIt) {
+  auto saver = session_.Start();
+  ASSERT_TRUE(saver->Running()) << saver->Err();
+  for (const char* key : {"h", "F1", "space", "m", "p", "p", "w"}) SaverSession::Key(key);
+  // The screenshot's S comes after them all, so they have all been handled.
+  EXPECT_NE(session_.Screenshot(), "") << saver->Err();
+  EXPECT_TRUE(saver->Running()) << saver->Err();
+  SaverSession::Key("x");
+  int code = -2;
+  ASSERT_TRUE(saver->WaitForExit(30, &code)) << "x did not end the saver";
+  EXPECT_EQ(code, 0) << saver->Err();
+}
+
 // A new scene's crossfade starts from a copy of the last frame; it must be
 // taken before that frame's swap, on scene changes by time and by the space bar.
 TEST_F(SaverLifecycleTest, TheCrossfadeCopiesTheLastFrameBeforeItsSwap) {
   const std::string watch = session_.Home() / "swaps";
-  session_.AddEnvironment("LD_PRELOAD", SKYLOOM_SWAP_WATCH_LIBRARY);
+  session_.AddPreload(SKYLOOM_SWAP_WATCH_LIBRARY);
   session_.AddEnvironment("SKYLOOM_SWAP_WATCH", watch);
   auto copies = [&](long* undefined) {
     long n = 0;

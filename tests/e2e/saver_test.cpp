@@ -215,6 +215,10 @@ TEST_F(SaverTest, DrawsIntoAForeignWindowAndEndsWithIt) {
     for (const auto& [x, y] : {std::pair<int, int>{260, 150}, {101, 51}, {418, 248}}) {
       EXPECT_TRUE(WaitUntil([&] { return !(probe.Pixel(x, y) == white); }, 60)) << "nothing drawn at " << x << "," << y;
     }
+    // And it is a scene, not a cleared window: stars, a planet, a nebula.
+    int coloured = 0;
+    EXPECT_TRUE(WaitUntil([&] { return (coloured = probe.ColouredPixels(100, 50, 320, 200)) >= 320; }, 60))
+        << "only " << coloured << " pixels of a scene";
     EXPECT_EQ(probe.Pixel(90, 40), outsideBefore[0]) << "the saver drew outside its window";
     EXPECT_EQ(probe.Pixel(421, 251), outsideBefore[1]) << "the saver drew outside its window";
     // The saver follows its window's size.

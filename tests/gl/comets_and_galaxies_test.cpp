@@ -1,6 +1,7 @@
 // Comets, their impacts on the planet, explosions, supernovae and galaxies
 // against a real OpenGL context.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "app/objects/supernova.h"
 #include "app/render/task_worker.h"
 #include "app/settings/settings_catalogue.h"
+#include "app/shell/frame_clock.h"
 #include "common/random_generator.h"
 #include "tests/support/gl_test_context.h"
 
@@ -96,6 +98,38 @@ TEST_F(CometsAndGalaxiesTest, SixImpactsInOneFrameFillTheFiveExplosionsAndRelaun
   HandleCometImpacts(&late, 1, planet_, explosions_, 5, false);
   EXPECT_EQ(ExplosionsRunning(), 0);
   EXPECT_NEAR(late->m_position.Length(), CComet::kLaunchDistance, 1.0f);
+}
+
+// A burst ends at the first frame by which its duration has passed, and its
+// slot, the only free one, takes the next impact afresh. Frames of real time.
+TEST_F(CometsAndGalaxiesTest, AnExplosionEndsAfterItsDurationAndItsSlotTakesTheNextImpact) {
+  MakePlanetAndPool();
+  SeedRandom(5);
+  for (int i = 0; i < 5; ++i) {
+    explosions_[i]->Start();
+    explosions_[i]->SetDuration(i == 2 ? 0.0f : 100.0f);  // the third lasts half a second
+  }
+  g_frameClock.Start();
+  double elapsed = 0.0, before = 0.0;
+  while (explosions_[2]->m_enabled) {
+    ASSERT_LT(elapsed, 5.0) << "the burst never ended";
+    usleep(1000);  // a frame's work
+    g_frameClock.Advance();
+    before = elapsed;
+    elapsed += g_frameClock.AnimationFrameTime();
+    for (CExplosion* explosion : explosions_) explosion->Update();
+  }
+  EXPECT_GE(elapsed, 0.5 - 1e-4) << "ended early";
+  EXPECT_LT(before, 0.5 + 1e-4) << "ended a frame late";
+  EXPECT_EQ(ExplosionsRunning(), 4);
+
+  CComet* comet = CometAt(Vec3{0.0f, 0.0f, 50.0f});
+  const float duration = comet->ImpactSize() * 1.5f + 0.5f;
+  HandleCometImpacts(&comet, 1, planet_, explosions_, 5, true);
+  EXPECT_EQ(ExplosionsRunning(), 5);
+  EXPECT_FLOAT_EQ(explosions_[2]->m_duration, duration);
+  EXPECT_FLOAT_EQ(explosions_[2]->m_remaining, duration) << "the new burst starts from its beginning";
+  EXPECT_NEAR(explosions_[2]->m_position.z, 100.5f, 0.01f) << "at the new impact";
 }
 
 // Only the first planet, enabled, is hit, and only from within its radius.

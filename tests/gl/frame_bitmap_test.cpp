@@ -1,6 +1,7 @@
 // The frame written as a bitmap file, from a real OpenGL read buffer.
 #include "common/frame_bitmap.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -101,6 +102,30 @@ TEST_F(FrameBitmapTest, OddWidthFrameIsWrittenByteExactBottomRowFirst) {
   }
   EXPECT_EQ(g_allocations, 1);
   EXPECT_EQ(g_releases, 1);
+}
+
+// Pixel-store state other code left behind changes nothing in the file, and
+// stays as it was left.
+TEST_F(FrameBitmapTest, PackingStateLeftByOtherCodeChangesNothing) {
+  Open(1366, 3);
+  context_->Fill(0, 0, 683, 3, 10, 20, 30);
+  context_->Fill(683, 1, 683, 2, 40, 50, 60);
+  context_->Finish();
+  const std::string clean = folder_ / "clean.bmp", after = folder_ / "after.bmp";
+  ASSERT_TRUE(WriteFrameBitmap(1366, 3, clean.c_str(), kPoisoned));
+  const struct {
+    GLenum name;
+    GLint value;
+  } left[] = {{GL_PACK_ALIGNMENT, 1},  {GL_PACK_ROW_LENGTH, 1500}, {GL_PACK_SKIP_ROWS, 1},
+              {GL_PACK_SKIP_PIXELS, 3}, {GL_PACK_SWAP_BYTES, GL_TRUE}, {GL_PACK_LSB_FIRST, GL_TRUE}};
+  for (const auto& state : left) glPixelStorei(state.name, state.value);
+  ASSERT_TRUE(WriteFrameBitmap(1366, 3, after.c_str(), kPoisoned));
+  EXPECT_TRUE(ReadWholeFile(after) == ReadWholeFile(clean)) << "the frame was read with the state left behind";
+  for (const auto& state : left) {
+    GLint value = -1;
+    glGetIntegerv(state.name, &value);
+    EXPECT_EQ(value, state.value) << "state " << state.name << " was not put back";
+  }
 }
 
 // An independent reader agrees with the format.

@@ -20,6 +20,14 @@ SaverSession::SaverSession() {
   symlink(BinPath("libskyloom-audio.so").c_str(), (home_ / "shots/libskyloom-audio.so").c_str());
 }
 
+void SaverSession::AddPreload(const std::string& library) {
+#ifdef SKYLOOM_SANITIZER_RUNTIME
+  AddEnvironment("LD_PRELOAD", std::string(SKYLOOM_SANITIZER_RUNTIME) + ":" + library);
+#else
+  AddEnvironment("LD_PRELOAD", library);
+#endif
+}
+
 std::map<std::string, std::string> SaverSession::Environment() const {
   std::map<std::string, std::string> env = {
       {"XDG_CONFIG_HOME", home_ / "config"}, {"HOME", home_.Path()}, {"XSCREENSAVER_WINDOW", ""}};
@@ -60,7 +68,9 @@ std::string SaverSession::Screenshot(double seconds) {
 int SaverSession::Quit(RunningProgram& saver) {
   Key("Escape");
   int code = -1;
-  return saver.WaitForExit(30, &code) ? code : -2;
+  // Generous: the sanitizer build's leak check at the end takes its time on a
+  // busy machine.
+  return saver.WaitForExit(120, &code) ? code : -2;
 }
 
 bool ShowsSomething(const std::string& bitmap) {

@@ -16,6 +16,9 @@ class SaverSession {
   const TempFolder& Home() const { return home_; }
   // Another variable for every program the session runs.
   void AddEnvironment(const std::string& name, const std::string& value) { extra_[name] = value; }
+  // Preloads a library into every program the session runs (after the
+  // sanitizer runtime in the sanitizer build, which must come first).
+  void AddPreload(const std::string& library);
   std::map<std::string, std::string> Environment() const;
 
   // Sets one setting through skyloom-lab; false when it refused.

@@ -66,6 +66,25 @@ Rgb XRootProbe::Pixel(int x, int y) {
   return colour;
 }
 
+int XRootProbe::ColouredPixels(int x, int y, int width, int height) {
+  XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return -1;
+  Visual* visual = DefaultVisual(display_, DefaultScreen(display_));
+  int count = 0;
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const unsigned long pixel = XGetPixel(image, column, row);
+      const Rgb colour{ChannelOf(pixel, visual->red_mask), ChannelOf(pixel, visual->green_mask),
+                       ChannelOf(pixel, visual->blue_mask)};
+      const bool black = colour.red <= 8 && colour.green <= 8 && colour.blue <= 8;
+      if (!black && !(colour == Rgb{255, 255, 255})) ++count;
+    }
+  }
+  XDestroyImage(image);
+  return count;
+}
+
 bool XRootProbe::PixmapExists(unsigned long pixmap) {
   if (pixmap == 0) return false;
   XSync(display_, False);

@@ -28,6 +28,9 @@ class XRootProbe {
   void DeleteProperty(const char* name);
   // The colour the server shows at (x, y) of the root window.
   Rgb Pixel(int x, int y);
+  // The pixels of a rectangle of the root window that hold a scene's colours:
+  // neither black (at most 8 in every channel) nor pure white.
+  int ColouredPixels(int x, int y, int width, int height);
   bool PixmapExists(unsigned long pixmap);
 
  private:

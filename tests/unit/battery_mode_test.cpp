@@ -73,6 +73,18 @@ TEST_F(BatteryModeTest, AFailedQueryChangesNothing) {
   EXPECT_EQ(mode_.Status().acLineStatus, 0);
 }
 
+// Only a line known to be unplugged is battery power: one the system cannot
+// determine leaves battery mode, as mains power does.
+TEST_F(BatteryModeTest, AnUndeterminedLineStatusCountsAsMains) {
+  Plug(false);
+  ASSERT_TRUE(mode_.Check(5000));
+  RunProgram({"/bin/rm", "-r", folder_ / "AC"});
+  WriteWholeFile(folder_ / "BAT0/status", "Unknown\n");
+  EXPECT_FALSE(mode_.Check(7000));
+  EXPECT_EQ(mode_.Status().acLineStatus, 255);
+  EXPECT_FALSE(mode_.On());
+}
+
 TEST_F(BatteryModeTest, WithTheSettingOffUnpluggingChangesNothing) {
   BatteryPowerHandling.Set(0);
   Plug(false);

@@ -1,5 +1,8 @@
 // The frame clock's rules and the frame-blending fade.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "app/render/texture_helpers.h"
 #include "app/shell/frame_clock.h"
@@ -29,6 +32,30 @@ TEST(FrameClock, PausedAnimationStandsStillWhileRealTimeGoesOn) {
   clock.SetTimeFactor(1.0);
   clock.Advance();
   EXPECT_EQ(clock.AnimationFrameTime(), clock.RealFrameTime());
+}
+
+// Each second's rate counts that second's frames over its own length: after the
+// first second as in it. Three windows of real time, with the frames of each
+// counted here; a window lasts from one second to one second and a frame.
+TEST(FrameClock, EverySecondsRateCountsOnlyThatSecondsFrames) {
+  FrameClock clock;
+  clock.Start();
+  int windows = 0, frames = 0;
+  double longestFrame = 0.0, rate = clock.FrameRate();
+  while (windows < 3) {
+    usleep(2000);  // a frame's work
+    clock.Advance();
+    ++frames;
+    longestFrame = std::max(longestFrame, clock.RealFrameTime());
+    if (clock.FrameRate() == rate) continue;
+    rate = clock.FrameRate();
+    ++windows;
+    SCOPED_TRACE(windows);
+    EXPECT_LE(rate, frames / 1.0);
+    EXPECT_GE(rate, frames / (1.0 + longestFrame));
+    frames = 0;
+    longestFrame = 0.0;
+  }
 }
 
 TEST(FrameBlending, FadeAlphaFollowsTheFrameTime) {

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "tests/support/run_program.h"
@@ -132,6 +133,19 @@ TEST_F(RegistryStoreTest, ForeignLinesAndKeysSurviveAWrite) {
   EXPECT_NE(after.find("\"Wrapped\"=hex:01,02,\\\n  03,04\n\"Other\"=hex(7):41,00,00,00\n\"New\"=dword:00000001\n"),
             std::string::npos)
       << after;
+}
+
+// A file cut off right after a wrapped hex line's backslash: a value written
+// below it is stored and reads back, not swallowed as the list's next line.
+TEST_F(RegistryStoreTest, AValueAddedBelowAListCutShortReadsBack) {
+  RegistryStore store(kKey);
+  ASSERT_TRUE(store.Open());
+  WriteWholeFile(FilePath(), std::string("REGEDIT4\n\n") + kSection + "\n\"Wrapped\"=hex:01,02,\\\n");
+  ASSERT_TRUE(store.Write("New", Dword(7)));
+  RegValue v;
+  ASSERT_TRUE(store.Read("New", &v)) << ReadWholeFile(FilePath());
+  EXPECT_EQ(DwordOf(v), 7u);
+  EXPECT_NE(ReadWholeFile(FilePath()).find("\"Wrapped\"=hex:01,02,\\\n"), std::string::npos) << "kept as it was";
 }
 
 TEST_F(RegistryStoreTest, UnreadableFileIsKeptAsideBeforeTheFirstRewrite) {
@@ -260,6 +274,40 @@ TEST_F(RegistryStoreTest, ConcurrentWritersLoseNothing) {
       EXPECT_EQ(DwordOf(v), static_cast<std::uint32_t>(i));
     }
   }
+}
+
+// A power cut at any instant leaves the old file or the new one: each new file
+// reaches the disk (fsync) before it replaces the old one, and the folder's
+// entry is made durable after the rename. Seen in the writer's system calls.
+TEST_F(RegistryStoreTest, EachWriteReachesTheDiskBeforeItReplacesTheFile) {
+  const std::string trace = temp_ / "calls";
+  // LeakSanitizer's end-of-run check cannot work under a tracer (the sanitizer
+  // build's writer would fail for that alone).
+  std::map<std::string, std::string> env = Env();
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  env["ASAN_OPTIONS"] = std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
+  ProgramResult r = RunProgram({"/usr/bin/strace", "-f", "-y", "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
+                                "-o", trace, BinPath("registry_writer"), "names", "N", "3"},
+                               env);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string folder = temp_ / "Lumenfold/Skyloom";
+  int renames = 0;
+  bool tmpSynced = false, folderSyncPending = false;
+  std::istringstream lines(ReadWholeFile(trace));
+  for (std::string line; std::getline(lines, line);) {
+    const bool sync = line.find(" fsync(") != std::string::npos || line.find(" fdatasync(") != std::string::npos;
+    if (sync && line.find("<" + folder + "/settings.reg.tmp>") != std::string::npos) tmpSynced = true;
+    if (sync && line.find("<" + folder + ">") != std::string::npos) folderSyncPending = false;
+    if (line.find(" rename") != std::string::npos && line.find("settings.reg.tmp\"") != std::string::npos) {
+      ++renames;
+      EXPECT_TRUE(tmpSynced) << "rename " << renames << " before the new file was synced";
+      EXPECT_FALSE(folderSyncPending) << "rename " << renames - 1 << " was never made durable";
+      tmpSynced = false;
+      folderSyncPending = true;
+    }
+  }
+  EXPECT_EQ(renames, 3);
+  EXPECT_FALSE(folderSyncPending) << "the last rename was never made durable";
 }
 
 }  // namespace

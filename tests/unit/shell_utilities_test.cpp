@@ -53,6 +53,11 @@ TEST(TrackedAlloc, ReleasingAnUnknownBlockChangesNoCounter) {
 }
 
 TEST(TrackedAllocDeathTest, ExhaustionRaisesOutOfMemoryWithTheSize) {
+#ifdef __SANITIZE_ADDRESS__
+  // AddressSanitizer's allocator replaces malloc's own failure: past the
+  // address-space limit it stops the program itself instead of answering null.
+  GTEST_SKIP() << "the sanitizer's allocator cannot run out of memory quietly";
+#endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto starve = [] {
     rlimit limit = {64u << 20, 64u << 20};

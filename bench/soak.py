@@ -1,0 +1,197 @@
+#!/usr/bin/python3
+"""Long run of the saver: resident memory over time, OpenGL errors, crashes.
+
+Starts its own Xvfb of the given size and runs `skyloom /s` with private
+settings (a new scene every second by default: the most uploads, worker tasks
+and crossfades per hour) for the given time. Every 10 seconds it records the
+saver's resident memory. Mesa reports every OpenGL error the saver makes
+(MESA_DEBUG), the saver itself fails with its report on an error left at the
+end of a frame, and any end of the saver before the time is up counts as a
+crash. Prints the samples as CSV (or into --csv), then a summary:
+
+    RSS at 5, 20 and 60 minutes (those reached), the growth after the first
+    five minutes (last sample against the 5-minute sample, and the highest
+    sample after it), OpenGL errors, crash.
+
+    bench/soak.py [--minutes 60] [--size 1280x720] [--interval 1]
+                  [--music] [--overlays] [--csv FILE]
+
+--music plays the built-in soundtrack into SDL's disk audio driver (written to
+/dev/null); --overlays switches on the time, frame rate and statistics
+displays. Exit status 0 when the run met its targets (growth after five
+minutes at most 1 MB, no OpenGL error, no crash), 1 otherwise.
+"""
+import argparse
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from private_xvfb import start_xvfb
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BIN = os.environ.get("SKYLOOM_BIN", os.path.join(ROOT, "build", "bin"))
+SAMPLE_SECONDS = 10
+GROWTH_LIMIT_KB = 1024
+FAILURE_TEXT = "Skyloom has encountered a problem and needs to close."
+# Mesa's own report of an error the program made (MESA_DEBUG set).
+MESA_ERROR = re.compile(r"Mesa: User error|GL_INVALID_|GL_OUT_OF_MEMORY|GL_STACK_")
+
+
+def private_environment(folder, display):
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": display, "MESA_DEBUG": "1",
+           "SKYLOOM_POWER_SUPPLY_DIR": os.path.join(folder, "mains-power"), "SDL_AUDIODRIVER": "dummy"}
+    # llvmpipe's thread count, to share a busy machine.
+    if "LP_NUM_THREADS" in os.environ:
+        env["LP_NUM_THREADS"] = os.environ["LP_NUM_THREADS"]
+    for name, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_CACHE_HOME", "cache"),
+                      ("XDG_DATA_HOME", "data"), ("XDG_STATE_HOME", "state"), ("XDG_RUNTIME_DIR", "runtime")):
+        env[name] = os.path.join(folder, sub)
+        os.makedirs(env[name], mode=0o700)
+    os.makedirs(env["SKYLOOM_POWER_SUPPLY_DIR"])
+    return env
+
+
+def set_setting(env, name, value):
+    result = subprocess.run([os.path.join(BIN, "skyloom-lab"), "set", name, str(value)], env=env,
+                            capture_output=True, text=True)
+    if result.returncode != 0:
+        sys.exit("soak: could not set %s: %s" % (name, result.stderr.strip()))
+
+
+def resident_kb(pid):
+    try:
+        for line in open("/proc/%d/status" % pid):
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+def count_gl_errors(text):
+    return sum(1 for line in text.splitlines() if MESA_ERROR.search(line))
+
+
+def sample_at(samples, seconds):
+    """The first sample at or after `seconds` (the last one counts for the end of
+    a run of exactly that length), or None when the run was shorter."""
+    for t, kb in samples:
+        if t >= seconds - SAMPLE_SECONDS:
+            return t, kb
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--minutes", type=float, default=60)
+    parser.add_argument("--size", default="1280x720")
+    parser.add_argument("--interval", default="1", help="SceneIntervalS, seconds between scenes")
+    parser.add_argument("--music", action="store_true")
+    parser.add_argument("--overlays", action="store_true")
+    parser.add_argument("--csv", help="write the samples here instead of stdout")
+    args = parser.parse_args()
+
+    folder = tempfile.mkdtemp(prefix="skyloom-soak-")
+    xvfb, display = start_xvfb(args.size, "soak")
+    saver = None
+    try:
+        env = private_environment(folder, display)
+        settings = {"Seed": 0, "UCS": 10, "SceneIntervalS": args.interval, "MusicType": 1 if args.music else 0,
+                    "ShowTime": 0, "ShowFramerate": 0, "SD": 0}
+        if args.overlays:
+            settings.update({"ShowTime": 1, "ShowFramerate": 1, "SD": 1})
+        for name, value in settings.items():
+            set_setting(env, name, value)
+        if args.music:
+            env.update({"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": "/dev/null"})
+        log_path = os.path.join(folder, "saver.log")
+        log = open(log_path, "w")
+        started = time.monotonic()
+        saver = subprocess.Popen([os.path.join(BIN, "skyloom"), "/s"], env=env, stdout=log, stderr=log,
+                                 start_new_session=True)
+        samples = []
+        crash = None
+        out = open(args.csv, "w") if args.csv else sys.stdout
+        out.write("seconds,rss_kb\n")
+        next_sample = started + SAMPLE_SECONDS
+        end = started + args.minutes * 60
+        reader = open(log_path, errors="replace")
+        text = ""
+        while True:
+            code = saver.poll()
+            text += reader.read()
+            if code is not None:
+                crash = "the saver ended with code %d" % code
+                break
+            if FAILURE_TEXT in text:
+                crash = "the saver failed: " + text[text.find(FAILURE_TEXT):].strip().replace("\n", " | ")[:300]
+                break
+            now = time.monotonic()
+            if now >= end:
+                break
+            if now >= next_sample:
+                kb = resident_kb(saver.pid)
+                if kb is not None:
+                    samples.append((now - started, kb))
+                    out.write("%.0f,%d\n" % (now - started, kb))
+                    out.flush()
+                next_sample += SAMPLE_SECONDS
+            time.sleep(0.5)
+        if crash is None:
+            saver.send_signal(signal.SIGTERM)
+            try:
+                code = saver.wait(60)
+                if code != 0:
+                    crash = "the saver ended with code %d on SIGTERM" % code
+            except subprocess.TimeoutExpired:
+                crash = "the saver did not end on SIGTERM"
+        text += reader.read()
+        gl_errors = count_gl_errors(text)
+        if args.csv:
+            out.close()
+
+        print("soak: %s, scene every %s s, music %s, overlays %s, %.1f minutes" %
+              (args.size, args.interval, "on" if args.music else "off", "on" if args.overlays else "off",
+               (samples[-1][0] if samples else 0) / 60))
+        for minute in (5, 20, 60):
+            at = sample_at(samples, minute * 60)
+            if at is not None:
+                print("  RSS at %2d min: %7.1f MB" % (minute, at[1] / 1024))
+        growth_ok = True
+        base = sample_at(samples, 300)
+        if base is not None:
+            last_growth = samples[-1][1] - base[1]
+            peak_growth = max(kb for t, kb in samples if t >= base[0]) - base[1]
+            growth_ok = last_growth <= GROWTH_LIMIT_KB and peak_growth <= GROWTH_LIMIT_KB
+            print("  growth after 5 min: %+.2f MB at the end, %+.2f MB at the highest sample" %
+                  (last_growth / 1024, peak_growth / 1024))
+        print("  OpenGL errors: %d" % gl_errors)
+        if gl_errors:
+            for line in text.splitlines():
+                if MESA_ERROR.search(line):
+                    print("    " + line)
+                    break
+        print("  crash: %s" % (crash or "none"))
+        if crash:
+            print("  saver output (%s):\n%s" % (log_path, text[-3000:]))
+        return 0 if growth_ok and not gl_errors and not crash else 1
+    finally:
+        if saver is not None and saver.poll() is None:
+            os.killpg(saver.pid, signal.SIGKILL)
+            saver.wait()
+        elif saver is not None:
+            # A report process the failed saver started.
+            try:
+                os.killpg(saver.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        xvfb.terminate()
+        xvfb.wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
