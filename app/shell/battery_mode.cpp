@@ -148,13 +148,14 @@ BatteryScreenText ComposeBatteryScreen(const platform::PowerStatus& status) {
 bool BatteryScreen() {
   PlacedLine lines[4];
   int count = 0;
-  const BatteryScreenText text = ComposeBatteryScreen(g_batteryMode.Status());
+  BatteryScreenText text;
   if (g_shell.preview) {
     lines[count++] = {0.5f, kProductInfo.shortCode, 1.0f, 1.0f, 1.0f};
   } else {
     // The block drifts up and down about the middle, once in about 25 seconds.
     float y = 0.5f + 0.1f * static_cast<float>(std::sin(g_frameClock.SecondsSinceStart() * 0.25));
     const float step = LineHeight() * 1.2f;
+    text = ComposeBatteryScreen(g_batteryMode.Status());
     for (int i = 0; i < text.count; ++i) {
       const BatteryScreenText::Line& line = text.lines[i];
       lines[count++] = {y, line.text, line.r, line.g, line.b};

@@ -23,6 +23,14 @@ struct BitmapFont {
 
 BitmapFont g_font;
 
+// Where text at (x, y) in window fractions puts its first cell: the cell starts
+// half the difference between cell and advance left of x, so that the glyph's
+// visible columns start at x; cells are centred vertically on y.
+float CellLeft(float x) {
+  return static_cast<float>(g_screen.drawingWidth) * x + (static_cast<float>(g_font.glyphAdvance) - kCellPixels) * 0.5f;
+}
+float CellCentreRow(float y) { return static_cast<float>(g_screen.drawingHeight) * (1.0f - y); }
+
 }  // namespace
 
 void CreateBitmapFont(const platform::ResourceLibrary& library, int resourceId, int advance) {
@@ -64,10 +72,8 @@ void DrawOverlayText(float x, float y, const char* text, bool snap, float r, flo
 
   const float w = static_cast<float>(g_screen.drawingWidth);
   const float h = static_cast<float>(g_screen.drawingHeight);
-  // The cell starts half the difference between cell and advance left of x, so
-  // that the glyph's visible columns start at x.
-  float px = w * x + (static_cast<float>(g_font.glyphAdvance) - kCellPixels) * 0.5f;
-  float py = h * (1.0f - y);
+  float px = CellLeft(x);
+  float py = CellCentreRow(y);
   if (snap) {
     px = static_cast<float>(RoundNearest(px));
     py = static_cast<float>(RoundNearest(py));
@@ -120,11 +126,8 @@ void DrawOverlayText(float x, float y, const char* text, bool snap, float r, flo
 
 void SnappedCenteredTextBounds(float y, const char* text, int* rowFrom, int* rowTo, int* columnFrom,
                                int* columnTo) {
-  // As DrawOverlayText places the cells of snapped text.
-  const float w = static_cast<float>(g_screen.drawingWidth);
-  const int row = RoundNearest(static_cast<float>(g_screen.drawingHeight) * (1.0f - y));
-  const int column =
-      RoundNearest(w * (0.5f - TextWidth(text) * 0.5f) + (static_cast<float>(g_font.glyphAdvance) - kCellPixels) * 0.5f);
+  const int row = RoundNearest(CellCentreRow(y));
+  const int column = RoundNearest(CellLeft(0.5f - TextWidth(text) * 0.5f));
   const int half = static_cast<int>(kCellPixels) / 2;
   *rowFrom = row - half;
   *rowTo = row + half;
