@@ -10,6 +10,7 @@
 #   bench/fuzz.sh [--runs N] [--seconds S] [TARGET...]
 #
 # Targets: settings_file jpeg_decoder saver_command_line crash_report_arguments
+#          relay_arguments launcher_arguments
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/build-fuzz
@@ -23,7 +24,8 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(settings_file jpeg_decoder saver_command_line crash_report_arguments)
+[ ${#targets[@]} -gt 0 ] ||
+  targets=(settings_file jpeg_decoder saver_command_line crash_report_arguments relay_arguments launcher_arguments)
 
 # The sources each target exercises, and the libraries they need.
 sources_of() {
@@ -32,6 +34,8 @@ sources_of() {
     jpeg_decoder) echo "common/jpeg_decoder.cpp -ljpeg" ;;
     saver_command_line) echo "platform/saver_command_line.cpp" ;;
     crash_report_arguments) echo "app/crash/crash_report_arguments.cpp" ;;
+    relay_arguments) echo "quillet/relay_arguments.cpp platform/saver_command_line.cpp" ;;
+    launcher_arguments) echo "launcher/launcher_arguments.cpp" ;;
     *) echo "fuzz.sh: no target $1" >&2; exit 2 ;;
   esac
 }

@@ -44,9 +44,11 @@ MESA_ERROR = re.compile(r"Mesa: User error|GL_INVALID_|GL_OUT_OF_MEMORY|GL_STACK
 def private_environment(folder, display):
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": display, "MESA_DEBUG": "1",
            "SKYLOOM_POWER_SUPPLY_DIR": os.path.join(folder, "mains-power"), "SDL_AUDIODRIVER": "dummy"}
-    # llvmpipe's thread count, to share a busy machine.
-    if "LP_NUM_THREADS" in os.environ:
-        env["LP_NUM_THREADS"] = os.environ["LP_NUM_THREADS"]
+    # llvmpipe's thread count, to share a busy machine; the C library's
+    # allocator settings, to compare its policies.
+    for name in ("LP_NUM_THREADS", "GLIBC_TUNABLES"):
+        if name in os.environ:
+            env[name] = os.environ[name]
     for name, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_CACHE_HOME", "cache"),
                       ("XDG_DATA_HOME", "data"), ("XDG_STATE_HOME", "state"), ("XDG_RUNTIME_DIR", "runtime")):
         env[name] = os.path.join(folder, sub)

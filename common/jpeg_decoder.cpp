@@ -103,6 +103,13 @@ void UseMemorySource(DecodeState* s, const unsigned char* bytes, std::size_t siz
   s->cinfo.src = &src.pub;
 }
 
+// An allocator that answers null (the plain C one under memory pressure) ends
+// the decoding with this message.
+void NoMemoryFor(DecodeState* s, unsigned width, unsigned height) {
+  std::snprintf(s->err.message, sizeof s->err.message, "There is not enough memory for a picture of %u x %u pixels",
+                width, height);
+}
+
 // Runs the library over the whole picture into s->image. Answers false after a
 // fatal error or a refused picture, with the reason in s->err.message; the
 // decompressor is destroyed either way.
@@ -141,6 +148,11 @@ bool RunDecompressor(DecodeState* s, const unsigned char* bytes, std::size_t siz
   const int components = cinfo->output_components;
   const std::size_t rowBytes = static_cast<std::size_t>(cinfo->output_width) * 3;
   s->image = static_cast<unsigned char*>(s->err.hooks->allocator.allocate(rowBytes * cinfo->output_height));
+  if (s->image == nullptr) {
+    NoMemoryFor(s, cinfo->output_width, cinfo->output_height);
+    jpeg_destroy_decompress(cinfo);
+    return false;
+  }
   s->width = static_cast<int>(cinfo->output_width);
   s->height = static_cast<int>(cinfo->output_height);
   JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
@@ -189,6 +201,12 @@ unsigned char* DecodeJpegFromMemory(const unsigned char* bytes, std::size_t size
 
   const std::size_t stride = BitmapStride(s->width);
   unsigned char* padded = static_cast<unsigned char*>(hooks.allocator.allocate(stride * s->height));
+  if (padded == nullptr) {
+    hooks.allocator.release(s->image);
+    NoMemoryFor(s.get(), static_cast<unsigned>(s->width), static_cast<unsigned>(s->height));
+    if (hooks.failure != nullptr) hooks.failure(s->err.message);
+    return nullptr;
+  }
   for (int y = 0; y < s->height; ++y) {
     unsigned char* out = padded + stride * y;
     std::memcpy(out, s->image + rowBytes * y, rowBytes);

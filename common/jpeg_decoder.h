@@ -10,6 +10,7 @@
 
 struct JpegDecodeHooks {
   // Where the pixel buffers come from; the saver passes its tracked allocator.
+  // An allocation answered with null ends the decoding as a failure.
   PixelBufferAllocator allocator{std::malloc, std::free};
   // Receives the library's text of the first warning of a picture (for example
   // corrupt but decodable data); decoding goes on. Null ignores warnings. Called
@@ -28,7 +29,7 @@ inline constexpr unsigned kMaxJpegPixels = 16u * 1024 * 1024;
 // (release it with the hooks' allocator) and sets *width and *height, or answers
 // null with both 0 when the data cannot be decoded: not a JPEG, damaged, cut
 // short (the end of the data before the end of the picture is fatal), larger
-// than the limits above, or a picture that is neither greyscale nor RGB (CMYK,
+// than the limits above, refused by the allocator, or a picture that is neither greyscale nor RGB (CMYK,
 // for example). Greyscale
 // pictures come out with equal red, green and blue bytes.
 unsigned char* DecodeJpegFromMemory(const unsigned char* bytes, std::size_t size, int* width, int* height,

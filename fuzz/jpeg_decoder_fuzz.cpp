@@ -1,13 +1,25 @@
 // Fuzz target: the JPEG decoder wrapper. Any bytes decode or are refused
 // without a fault; a decoded picture lies within the size limits and its whole
 // buffer, padding included, is there to read.
+//
+// Buffers above 4 MiB are refused as an allocator under memory pressure would:
+// that path is exercised too, and a header claiming the largest allowed
+// picture costs no 48 MB decode, which kept the run at a few hundred inputs a
+// second.
 #include <cstdint>
 #include <cstdlib>
 
 #include "common/jpeg_decoder.h"
 
+namespace {
+
+void* RationedAlloc(std::size_t size) { return size > (4u << 20) ? nullptr : std::malloc(size); }
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   JpegDecodeHooks hooks;
+  hooks.allocator = {RationedAlloc, std::free};
   hooks.warning = [](const char*) {};
   int width = -1, height = -1;
   unsigned char* pixels = DecodeJpegFromMemory(data, size, &width, &height, hooks);

@@ -6,18 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/argument_pieces.h"
 #include "platform/saver_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> pieces(1);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == 0) {
-      if (pieces.size() == 8) break;
-      pieces.emplace_back();
-    } else {
-      pieces.back().push_back(static_cast<char>(data[i]));
-    }
-  }
+  const std::vector<std::string> pieces = SplitAtZeroBytes(data, size, 8);
   const char* xscreensaverWindow = nullptr;
   std::size_t first = 0;
   if (!pieces[0].empty() && pieces[0][0] == '=') {

@@ -191,6 +191,33 @@ TEST_F(JpegDecoderTest, UnusableInputGivesNothingAndLeavesNothingBehind) {
   EXPECT_TRUE(g_warnings.empty());
 }
 
+// An allocator that gives out the first `g_grants` blocks, then answers null.
+int g_grants = 0;
+void* RationedAlloc(size_t size) {
+  if (g_grants == 0) return nullptr;
+  --g_grants;
+  return CountedAlloc(size);
+}
+
+TEST_F(JpegDecoderTest, AllocatorOutOfMemoryEndsDecodingCleanly) {
+  const Bytes file = Encode(64, 48, 3);
+  hooks_.allocator = {RationedAlloc, CountedFree};
+  // Refused: the decoding buffer, then the padded picture.
+  for (int grants : {0, 1}) {
+    SCOPED_TRACE(grants);
+    g_grants = grants;
+    g_failures.clear();
+    int width = -1, height = -1;
+    EXPECT_EQ(Decode(file, &width, &height), nullptr);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    EXPECT_EQ(g_live, 0);
+    ASSERT_EQ(g_failures.size(), 1u);
+    EXPECT_NE(g_failures[0].find("not enough memory"), std::string::npos) << g_failures[0];
+    EXPECT_NE(g_failures[0].find("64 x 48"), std::string::npos) << g_failures[0];
+  }
+}
+
 TEST_F(JpegDecoderTest, CorruptButDecodableDataWarnsOnceAndDecodes) {
   const unsigned char kDqt[] = {0xFF, 0xDB};
   const Bytes good = Encode(64, 48, 3);
