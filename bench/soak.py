@@ -14,11 +14,14 @@ crash. Prints the samples as CSV (or into --csv), then a summary:
     sample after it), OpenGL errors, crash.
 
     bench/soak.py [--minutes 60] [--size 1280x720] [--interval 1]
-                  [--music] [--overlays] [--csv FILE]
+                  [--music] [--overlays] [--heap] [--csv FILE]
 
 --music plays the built-in soundtrack into SDL's disk audio driver (written to
 /dev/null); --overlays switches on the time, frame rate and statistics
-displays. Exit status 0 when the run met its targets (growth after five
+displays. --heap preloads the heap probe (libheap_probe.so) and adds the C
+library allocator's figures to the samples and the summary: memory in use by
+the program against what the allocator's arenas hold, which tells a leak from
+fragmentation. Exit status 0 when the run met its targets (growth after five
 minutes at most 1 MB, no OpenGL error, no crash), 1 otherwise.
 """
 import argparse
@@ -87,6 +90,24 @@ def sample_at(samples, seconds):
     return None
 
 
+def read_heap_samples(path):
+    """The heap probe's lines so far: (seconds, heap, in use, free, mapped) in KB."""
+    try:
+        return [tuple(int(v) for v in line.split(",")) for line in open(path) if line.count(",") == 4]
+    except OSError:
+        return []
+
+
+def summarise_heap(lines):
+    base = sample_at([(t, values) for t, *values in lines], 300)
+    if base is None or not lines:
+        return
+    (heap0, use0, free0, _), (heap1, use1, free1, _) = base[1], lines[-1][1:]
+    print("  allocator, 5 min -> end: in use %.1f -> %.1f MB (%+.2f), arenas hold %.1f -> %.1f MB (%+.2f), "
+          "free inside them %.1f -> %.1f MB" % (use0 / 1024, use1 / 1024, (use1 - use0) / 1024, heap0 / 1024,
+                                                heap1 / 1024, (heap1 - heap0) / 1024, free0 / 1024, free1 / 1024))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--minutes", type=float, default=60)
@@ -94,6 +115,7 @@ def main():
     parser.add_argument("--interval", default="1", help="SceneIntervalS, seconds between scenes")
     parser.add_argument("--music", action="store_true")
     parser.add_argument("--overlays", action="store_true")
+    parser.add_argument("--heap", action="store_true", help="record the allocator's figures as well")
     parser.add_argument("--csv", help="write the samples here instead of stdout")
     args = parser.parse_args()
 
@@ -110,6 +132,9 @@ def main():
             set_setting(env, name, value)
         if args.music:
             env.update({"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": "/dev/null"})
+        heap_path = os.path.join(folder, "heap.csv")
+        if args.heap:
+            env.update({"LD_PRELOAD": os.path.join(BIN, "libheap_probe.so"), "SKYLOOM_HEAP_PROBE": heap_path})
         log_path = os.path.join(folder, "saver.log")
         log = open(log_path, "w")
         started = time.monotonic()
@@ -118,7 +143,8 @@ def main():
         samples = []
         crash = None
         out = open(args.csv, "w") if args.csv else sys.stdout
-        out.write("seconds,rss_kb\n")
+        out.write("seconds,rss_kb%s\n" % (",heap_kb,in_use_kb,free_kb,mapped_kb" if args.heap else ""))
+        heap_lines = []
         next_sample = started + SAMPLE_SECONDS
         end = started + args.minutes * 60
         reader = open(log_path, errors="replace")
@@ -138,8 +164,12 @@ def main():
             if now >= next_sample:
                 kb = resident_kb(saver.pid)
                 if kb is not None:
+                    heap = ""
+                    if args.heap:
+                        heap_lines = read_heap_samples(heap_path)
+                        heap = "," + ",".join(map(str, heap_lines[-1][1:])) if heap_lines else ",,,,"
                     samples.append((now - started, kb))
-                    out.write("%.0f,%d\n" % (now - started, kb))
+                    out.write("%.0f,%d%s\n" % (now - started, kb, heap))
                     out.flush()
                 next_sample += SAMPLE_SECONDS
             time.sleep(0.5)
@@ -171,6 +201,8 @@ def main():
             growth_ok = last_growth <= GROWTH_LIMIT_KB and peak_growth <= GROWTH_LIMIT_KB
             print("  growth after 5 min: %+.2f MB at the end, %+.2f MB at the highest sample" %
                   (last_growth / 1024, peak_growth / 1024))
+        if args.heap:
+            summarise_heap(read_heap_samples(heap_path))
         print("  OpenGL errors: %d" % gl_errors)
         if gl_errors:
             for line in text.splitlines():
