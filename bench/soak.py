@@ -91,9 +91,9 @@ def sample_at(samples, seconds):
 
 
 def read_heap_samples(path):
-    """The heap probe's lines so far: (seconds, heap, in use, free, mapped) in KB."""
+    """The heap probe's lines so far: (seconds, heap, in use, free, mapped in KB, compiles)."""
     try:
-        return [tuple(int(v) for v in line.split(",")) for line in open(path) if line.count(",") == 4]
+        return [tuple(int(v) for v in line.split(",")) for line in open(path) if line.count(",") == 5]
     except OSError:
         return []
 
@@ -102,10 +102,11 @@ def summarise_heap(lines):
     base = sample_at([(t, values) for t, *values in lines], 300)
     if base is None or not lines:
         return
-    (heap0, use0, free0, _), (heap1, use1, free1, _) = base[1], lines[-1][1:]
+    (heap0, use0, free0, _, compiles0), (heap1, use1, free1, _, compiles1) = base[1], lines[-1][1:]
     print("  allocator, 5 min -> end: in use %.1f -> %.1f MB (%+.2f), arenas hold %.1f -> %.1f MB (%+.2f), "
           "free inside them %.1f -> %.1f MB" % (use0 / 1024, use1 / 1024, (use1 - use0) / 1024, heap0 / 1024,
                                                 heap1 / 1024, (heap1 - heap0) / 1024, free0 / 1024, free1 / 1024))
+    print("  renderer's shader compiles: %d in the first 5 min, %d after" % (compiles0, compiles1 - compiles0))
 
 
 def main():
@@ -143,7 +144,7 @@ def main():
         samples = []
         crash = None
         out = open(args.csv, "w") if args.csv else sys.stdout
-        out.write("seconds,rss_kb%s\n" % (",heap_kb,in_use_kb,free_kb,mapped_kb" if args.heap else ""))
+        out.write("seconds,rss_kb%s\n" % (",heap_kb,in_use_kb,free_kb,mapped_kb,compiles" if args.heap else ""))
         heap_lines = []
         next_sample = started + SAMPLE_SECONDS
         end = started + args.minutes * 60
@@ -167,7 +168,7 @@ def main():
                     heap = ""
                     if args.heap:
                         heap_lines = read_heap_samples(heap_path)
-                        heap = "," + ",".join(map(str, heap_lines[-1][1:])) if heap_lines else ",,,,"
+                        heap = "," + ",".join(map(str, heap_lines[-1][1:])) if heap_lines else ",,,,,"
                     samples.append((now - started, kb))
                     out.write("%.0f,%d%s\n" % (now - started, kb, heap))
                     out.flush()
