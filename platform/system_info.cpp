@@ -1,5 +1,6 @@
 #include "platform/system_info.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <climits>
@@ -33,6 +34,8 @@ std::uint64_t MemInfoBytes(const char* field, std::uint64_t fallback) {
 std::uint64_t AvailablePhysicalMemory() { return MemInfoBytes("MemAvailable", UINT64_MAX); }
 
 std::uint64_t TotalPhysicalMemory() { return MemInfoBytes("MemTotal", 0); }
+
+void ReleaseFreeMemory() { malloc_trim(0); }
 
 std::string ProgramPath() {
   char buf[PATH_MAX];

@@ -9,6 +9,11 @@ namespace platform {
 std::uint64_t AvailablePhysicalMemory();
 // Total physical memory in bytes, or 0 when unknown.
 std::uint64_t TotalPhysicalMemory();
+// Hands the whole pages of the C library's free memory back to the system.
+// Blocks of many sizes come and go with every scene (pixel buffers, the
+// renderer's texture storage); the holes they leave between blocks still in
+// use are otherwise kept resident and, scene by scene, add up.
+void ReleaseFreeMemory();
 // The running program's own file path (empty when it cannot be found).
 std::string ProgramPath();
 

@@ -11,6 +11,7 @@
 #include "app/scene/scene.h"
 #include "app/settings/settings_catalogue.h"
 #include "app/shell/frame_clock.h"
+#include "platform/system_info.h"
 
 void SceneUpdate() {
   SceneState& s = g_scene;
@@ -25,6 +26,8 @@ void SceneUpdate() {
     if (s.sceneInterval <= 0.0f || (s.softwareRendering && g_taskWorker.TaskCount() == 0 && s.sceneAge >= 5.0f)) {
       GenerateScene();
       UpdateAll();
+      // What the last scene freed goes back to the system.
+      platform::ReleaseFreeMemory();
     }
   }
 
