@@ -10,8 +10,13 @@ end of a frame, and any end of the saver before the time is up counts as a
 crash. Prints the samples as CSV (or into --csv), then a summary:
 
     RSS at 5, 20 and 60 minutes (those reached), the growth after the first
-    five minutes (last sample against the 5-minute sample, and the highest
-    sample after it), OpenGL errors, crash.
+    five minutes (the median of the last five minutes against the median of
+    minutes 5 to 10; then the last sample and the highest one against the
+    5-minute sample), OpenGL errors, crash.
+
+Scenes that build many textures at once hold 20-30 MB more for a few seconds;
+a single sample may catch that, so the trend is judged on medians and the
+highest sample is shown beside it.
 
     bench/soak.py [--minutes 60] [--size 1280x720] [--interval 1]
                   [--music] [--overlays] [--heap] [--csv FILE]
@@ -21,8 +26,9 @@ crash. Prints the samples as CSV (or into --csv), then a summary:
 displays. --heap preloads the heap probe (libheap_probe.so) and adds the C
 library allocator's figures to the samples and the summary: memory in use by
 the program against what the allocator's arenas hold, which tells a leak from
-fragmentation. Exit status 0 when the run met its targets (growth after five
-minutes at most 1 MB, no OpenGL error, no crash), 1 otherwise.
+fragmentation. Exit status 0 when the run met its targets (growth of the
+median after five minutes at most 1 MB, no OpenGL error, no crash), 1
+otherwise.
 """
 import argparse
 import os
@@ -88,6 +94,11 @@ def sample_at(samples, seconds):
         if t >= seconds - SAMPLE_SECONDS:
             return t, kb
     return None
+
+
+def median(values):
+    values = sorted(values)
+    return values[len(values) // 2] if values else None
 
 
 def read_heap_samples(path):
@@ -199,9 +210,14 @@ def main():
         if base is not None:
             last_growth = samples[-1][1] - base[1]
             peak_growth = max(kb for t, kb in samples if t >= base[0]) - base[1]
-            growth_ok = last_growth <= GROWTH_LIMIT_KB and peak_growth <= GROWTH_LIMIT_KB
-            print("  growth after 5 min: %+.2f MB at the end, %+.2f MB at the highest sample" %
-                  (last_growth / 1024, peak_growth / 1024))
+            end = samples[-1][0]
+            early = median([kb for t, kb in samples if base[0] <= t < base[0] + 300])
+            late = median([kb for t, kb in samples if t > max(end - 300, base[0] + 300)])
+            if late is not None:
+                growth_ok = late - early <= GROWTH_LIMIT_KB
+                print("  growth after 5 min: median %.1f -> %.1f MB (%+.2f); against the 5-minute sample %+.2f MB "
+                      "at the end, %+.2f MB at the highest sample" %
+                      (early / 1024, late / 1024, (late - early) / 1024, last_growth / 1024, peak_growth / 1024))
         if args.heap:
             summarise_heap(read_heap_samples(heap_path))
         print("  OpenGL errors: %d" % gl_errors)
