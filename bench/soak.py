@@ -156,7 +156,6 @@ def main():
         crash = None
         out = open(args.csv, "w") if args.csv else sys.stdout
         out.write("seconds,rss_kb%s\n" % (",heap_kb,in_use_kb,free_kb,mapped_kb,compiles" if args.heap else ""))
-        heap_lines = []
         next_sample = started + SAMPLE_SECONDS
         end = started + args.minutes * 60
         reader = open(log_path, errors="replace")
