@@ -8,6 +8,8 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include "platform/session_bus.h"
+
 namespace {
 
 thread_local int t_lastError = SKYLOOM_AUDIO_OK;
@@ -63,13 +65,21 @@ bool AudioEngine::Init(int device, std::uint32_t frequency) {
   if (initialised_) return Fail(SKYLOOM_AUDIO_ERROR_ALREADY);
   if (device != SKYLOOM_AUDIO_DEFAULT_DEVICE) return Fail(SKYLOOM_AUDIO_ERROR_DEVICE);
   if (frequency == 0 || frequency > 192000) return Fail(SKYLOOM_AUDIO_ERROR_PARAMETER);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Fail(SKYLOOM_AUDIO_ERROR_DRIVER);
+  // SDL's start-up connects to the session bus; a host that has not said
+  // which bus to use must not get one launched on its behalf.
+  platform::UseOnlyAnnouncedSessionBus();
+  alsaMessages_.Silence();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    alsaMessages_.Restore();
+    return Fail(SKYLOOM_AUDIO_ERROR_DRIVER);
+  }
   Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
   // No changes allowed: SDL converts to the output's own format itself, so the
   // mix is always 16-bit stereo at the asked frequency.
   if (Mix_OpenAudioDevice(static_cast<int>(frequency), AUDIO_S16SYS, 2, kBufferSamples, nullptr, 0) != 0) {
     Mix_Quit();
     QuitSdl();
+    alsaMessages_.Restore();
     return Fail(SKYLOOM_AUDIO_ERROR_DRIVER);
   }
   meter_.Reset();
@@ -87,6 +97,7 @@ bool AudioEngine::Free() {
   Mix_CloseAudio();
   Mix_Quit();
   QuitSdl();
+  alsaMessages_.Restore();
   initialised_ = false;
   paused_ = false;
   return Succeed();

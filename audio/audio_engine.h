@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/alsa_messages.h"
 #include "audio/cpu_meter.h"
 #include "audio/skyloom_audio.h"
 
@@ -46,4 +47,5 @@ class AudioEngine {
   std::vector<Stream> streams_;  // a stream's handle is its index + 1
   SkyloomAudioStream playing_ = 0;
   CpuMeter meter_;
+  AlsaMessages alsaMessages_;
 };

@@ -5,8 +5,10 @@
 #include "app/crash/crash_report.h"
 #include "app/crash/crash_report_filter.h"
 #include "platform/saver_host.h"
+#include "platform/session_bus.h"
 
 int main(int argc, char** argv) {
+  platform::UseOnlyAnnouncedSessionBus();
   if (argc >= 2 && std::strcmp(argv[1], kCrashReportArgument) == 0) {
     return argc == 4 ? RunCrashReport(argv[2], argv[3]) : RunCrashReport("", "");
   }

@@ -1,8 +1,11 @@
 // The audio plug-in as the saver loads it, driven through its nine operations
 // with SDL's disk audio driver standing in for the speaker.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <cstdlib>
 #include <functional>
@@ -147,6 +150,31 @@ TEST_F(AudioPluginTest, WhatCannotPlayIsRefusedWithItsReason) {
   EXPECT_EQ(Audio().errorGetCode(), SKYLOOM_AUDIO_ERROR_HANDLE);
   ASSERT_TRUE(speaker_.WaitForSeconds(1.0));
   EXPECT_LT(speaker_.Rms(0.0, 1.0), DiskAudio::kSilence) << "nothing played";
+}
+
+// Without a sound card the output cannot open: the music stays silent, and the
+// sound library's complaints stay off the user's terminal.
+TEST_F(AudioPluginTest, NoSoundCardFailsQuietly) {
+  TempFolder files;
+  // alsa-lib takes its whole configuration from this file: empty, it knows no device.
+  WriteWholeFile(files / "alsa.conf", "");
+  setenv("ALSA_CONFIG_PATH", (files / "alsa.conf").c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  std::fflush(stderr);
+  const int terminal = dup(STDERR_FILENO);
+  const int captured = open((files / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(captured, 0);
+  dup2(captured, STDERR_FILENO);
+  const bool opened = Init();
+  const int error = Audio().errorGetCode();
+  std::fflush(stderr);
+  dup2(terminal, STDERR_FILENO);
+  close(terminal);
+  close(captured);
+  unsetenv("ALSA_CONFIG_PATH");
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(error, SKYLOOM_AUDIO_ERROR_DRIVER);
+  EXPECT_EQ(ReadWholeFile(files / "stderr"), "");
 }
 
 }  // namespace
