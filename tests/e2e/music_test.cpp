@@ -215,8 +215,10 @@ TEST_F(MusicTest, BeepsTellWhatWentWrong) {
   }
 }
 
-// xscreensaver starts a saver per monitor; only the first to start plays.
-TEST_F(MusicTest, OnlyOneOfTwoSaversPlays) {
+// xscreensaver starts a saver per monitor; only the first to start plays. The
+// other takes over once the first has gone: xscreensaver's cycle and a restart
+// start the next saver while the last one is still shutting down.
+TEST_F(MusicTest, OnlyOneOfTwoSaversPlaysAndTheOtherTakesOverWhenItEnds) {
   HostWindow leftMonitor, rightMonitor;
   ASSERT_FALSE(leftMonitor.Id().empty());
   ASSERT_FALSE(rightMonitor.Id().empty());
@@ -231,17 +233,14 @@ TEST_F(MusicTest, OnlyOneOfTwoSaversPlays) {
   ASSERT_TRUE(speaker_.WaitForSeconds(now + 2.0));
   EXPECT_TRUE(late->Running()) << late->Err();
   EXPECT_EQ(second.Seconds(), 0.0) << "the second saver opened no sound output";
-  EXPECT_EQ(bells_.Rung(), 0);
 
-  // The lock goes with the process: a saver started after the first has
-  // gone plays again.
-  first.reset();
-  late.reset();
-  DiskAudio third;
-  SaverSession next;
-  Listen(&next, third);
-  auto again = next.Start({"--window-id", rightMonitor.Id()});
-  EXPECT_TRUE(third.WaitUntilAudible());
+  kill(first->Pid(), SIGTERM);
+  int code = -1;
+  ASSERT_TRUE(first->WaitForExit(30, &code));
+  EXPECT_EQ(code, 0) << first->Err();
+  EXPECT_TRUE(second.WaitUntilAudible()) << "the second saver plays once the first has gone";
+  EXPECT_TRUE(late->Running()) << late->Err();
+  EXPECT_EQ(bells_.Rung(), 0);
 }
 
 // The settings dialog's preview plays nothing, and leaves the music to the saver.
