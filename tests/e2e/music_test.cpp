@@ -123,30 +123,40 @@ TEST_F(MusicTest, AMusicFilePlaysInEveryOfferedFormat) {
   EXPECT_EQ(bells_.Rung(), 0);
 }
 
-// A song shorter than the test: with LoopMusic it goes on, without it
-// silence follows.
-TEST_F(MusicTest, LoopMusicDecidesWhetherASongEndsInSilence) {
+// Music shorter than the test, a song and the soundtrack alike: with
+// LoopMusic it starts again, without it silence follows. The recording runs
+// many times faster than real time, so that the soundtrack's end comes soon.
+TEST_F(MusicTest, LoopMusicDecidesWhetherTheMusicEndsInSilence) {
   const std::string song = session_.Home() / "short.wav";
   ASSERT_TRUE(MakeTone(song, "1.5"));
-  for (const char* loop : {"1", "0"}) {
-    SCOPED_TRACE(std::string("LoopMusic ") + loop);
-    DiskAudio speaker;
-    SaverSession session;
-    Listen(&session, speaker);
-    ASSERT_TRUE(session.Set("MusicType", "2"));
-    ASSERT_TRUE(session.Set("MusicFilenameSong", song));
-    ASSERT_TRUE(session.Set("LoopMusic", loop));
-    auto saver = session.Start();
-    ASSERT_TRUE(speaker.WaitUntilAudible());
-    const double began = speaker.Seconds();
-    ASSERT_TRUE(speaker.WaitForSeconds(began + 3.0));
-    const double level = speaker.Rms(began + 2.5, began + 3.0);
-    if (loop[0] == '1') {
-      EXPECT_GT(level, DiskAudio::kAudible) << "the song starts again";
-    } else {
-      EXPECT_LT(level, DiskAudio::kSilence) << "the song played once";
+  const struct {
+    const char* what;
+    const char* musicType;
+    double seconds;  // its length
+  } sources[] = {{"a music file", "2", 1.5}, {"the soundtrack", "1", 192.0}};
+  for (const auto& source : sources) {
+    for (const char* loop : {"1", "0"}) {
+      SCOPED_TRACE(std::string(source.what) + ", LoopMusic " + loop);
+      DiskAudio speaker;
+      speaker.SetBufferDelay(2);
+      SaverSession session;
+      Listen(&session, speaker);
+      ASSERT_TRUE(session.Set("MusicType", source.musicType));
+      ASSERT_TRUE(session.Set("MusicFilenameSong", song));
+      ASSERT_TRUE(session.Set("LoopMusic", loop));
+      auto saver = session.Start();
+      double began = 0;
+      ASSERT_TRUE(speaker.WaitForFirstSound(&began, 60));
+      const double after = began + source.seconds + 1.0;
+      ASSERT_TRUE(speaker.WaitForSeconds(after + 1.0, 120));
+      EXPECT_EQ(SaverSession::Quit(*saver), 0);
+      const double level = speaker.Rms(after, after + 1.0);
+      if (loop[0] == '1') {
+        EXPECT_GT(level, DiskAudio::kAudible) << "it starts again";
+      } else {
+        EXPECT_LT(level, DiskAudio::kSilence) << "it played once";
+      }
     }
-    EXPECT_EQ(SaverSession::Quit(*saver), 0);
   }
 }
 
