@@ -17,7 +17,9 @@ int externalPlayerId = 0;
 
 int StartAssociatedProgram(const char* file, bool hidden) {
   // An X11 client maps its own windows; no start-up flag can keep them hidden,
-  // so 'hidden' is accepted and has no effect here.
+  // so 'hidden' is accepted and has no effect here. The full-screen saver keeps
+  // its window above such a program's windows instead, and their taking the
+  // focus does not end it.
   (void)hidden;
   if (file == nullptr || file[0] == '\0') return 0;
 

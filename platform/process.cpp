@@ -116,8 +116,9 @@ void SignalGroup(int pid, int sig) {
   if (kill(-pid, sig) != 0) kill(pid, sig);
 }
 
-// True when /proc/<pidText>/stat shows a running process of group pgid.
-bool IsLiveGroupMember(const char* pidText, int pgid) {
+// The state, parent and process group of a process, from /proc/<pidText>/stat;
+// false when it cannot be read.
+bool ReadProcessStat(const char* pidText, char* state, int* parent, int* group) {
   char path[64];
   std::snprintf(path, sizeof(path), "/proc/%s/stat", pidText);
   FILE* file = std::fopen(path, "re");
@@ -129,11 +130,15 @@ bool IsLiveGroupMember(const char* pidText, int pgid) {
   // The command name in parentheses may hold spaces and ')', so fields are
   // counted from the last ')': state, parent pid, process group.
   const char* nameEnd = std::strrchr(text, ')');
+  return nameEnd != nullptr && std::sscanf(nameEnd + 1, " %c %d %d", state, parent, group) == 3;
+}
+
+// True when /proc/<pidText>/stat shows a running process of group pgid.
+bool IsLiveGroupMember(const char* pidText, int pgid) {
   char state = 0;
   int parent = 0;
   int group = 0;
-  if (nameEnd == nullptr || std::sscanf(nameEnd + 1, " %c %d %d", &state, &parent, &group) != 3) return false;
-  return group == pgid && state != 'Z' && state != 'X';
+  return ReadProcessStat(pidText, &state, &parent, &group) && group == pgid && state != 'Z' && state != 'X';
 }
 
 // True while a process of the group is still running. A member that has exited
@@ -311,6 +316,24 @@ void EndProcess(int pid) {
   // Bounded, so that a process stuck in the kernel cannot hang our shutdown; an
   // unreaped child is then collected by init once we exit.
   WaitForEnd(pid, &reaped, false, kKillGrace);
+}
+
+bool IsOwnDescendant(int pid) {
+  if (pid <= 0) return false;
+  const int self = getpid();
+  char state = 0;
+  int parent = 0;
+  int group = 0;
+  // A program may hand its work to a process of its own that then leaves it
+  // (and so leaves us as its ancestor), but not its process group.
+  if (ReadProcessStat(std::to_string(pid).c_str(), &state, &parent, &group) && IsUnreapedChild(group)) return true;
+  // Up the line of parents; bounded, as the line may change while it is read.
+  for (int step = 0; step < 64 && pid > 1; ++step) {
+    if (!ReadProcessStat(std::to_string(pid).c_str(), &state, &parent, &group)) return false;
+    if (parent == self) return true;
+    pid = parent;
+  }
+  return false;
 }
 
 bool OpenWithDefaultHandler(const std::string& text) {

@@ -40,6 +40,11 @@ std::string FindProgramInPath(const std::string& name);
 // child is reaped. Ignores pid <= 0 and processes already reaped.
 void EndProcess(int pid);
 
+// True when process pid was started by this process, directly or by a process
+// it started in turn, or belongs to the process group of a child started by
+// SpawnProcess.
+bool IsOwnDescendant(int pid);
+
 // Opens a file, folder, web or mail address with the desktop's default handler.
 // A plain path is opened as a file. Answers whether a handler was started.
 bool OpenWithDefaultHandler(const std::string& text);

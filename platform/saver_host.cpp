@@ -22,6 +22,7 @@
 
 #include "platform/clock.h"
 #include "platform/host_window_internal.h"
+#include "platform/process.h"
 #include "platform/window_messages.h"
 #include "platform/x_display.h"
 
@@ -43,6 +44,7 @@ struct Host {
   HostWindow* main = nullptr;
   std::vector<std::unique_ptr<HostWindow>> windows;  // main first, then the program's
   Window foreignParent = 0;                          // preview or xscreensaver window
+  Window watchedRoot = 0;                            // root whose children are watched (full screen)
   std::deque<PostedMessage> posted;
   bool quit = false;
   int exitCode = 0;
@@ -214,6 +216,96 @@ bool CreateMainWindow() {
   return true;
 }
 
+// Full screen, the saver stays above the ordinary windows of other programs,
+// as a topmost window does. The player a playlist is handed to cannot be
+// started hidden here, and its window would cover the scene. The root window's
+// children tell when a window appears or is raised.
+void WatchOtherWindows() {
+  Display* d = g_host.display;
+  const Window root = DefaultRootWindow(d);
+  XWindowAttributes attributes;
+  const long mask = XGetWindowAttributes(d, root, &attributes) ? attributes.your_event_mask : 0;
+  XSelectInput(d, root, mask | SubstructureNotifyMask);
+  g_host.watchedRoot = root;
+}
+
+// Raises the main window when an ordinary window can be seen above it. Windows
+// that place themselves (override-redirect: menus, notifications, screen
+// lockers) stay where they are: one that keeps itself on top as well would be
+// fought for ever.
+void KeepOnTop() {
+  Display* d = g_host.display;
+  Window rootReturn, parentReturn, *children = nullptr;
+  unsigned count = 0;
+  if (g_host.main == nullptr || !XQueryTree(d, g_host.watchedRoot, &rootReturn, &parentReturn, &children, &count))
+    return;
+  bool aboveMain = false, covered = false;
+  // Bottom to top.
+  for (unsigned i = 0; i < count && !covered; ++i) {
+    if (children[i] == g_host.main->xid) {
+      aboveMain = true;
+    } else if (aboveMain) {
+      XWindowAttributes attributes;
+      covered = XGetWindowAttributes(d, children[i], &attributes) && attributes.map_state == IsViewable &&
+                !attributes.override_redirect;
+    }
+  }
+  if (children != nullptr) XFree(children);
+  if (covered) XRaiseWindow(d, g_host.main->xid);
+}
+
+// A change among the root window's children: one of them mapped, moved in the
+// stacking order or resized.
+void OnRootChildChanged(const XEvent& e) {
+  Window child = 0;
+  switch (e.type) {
+    case MapNotify: child = e.xmap.window; break;
+    case ConfigureNotify: child = e.xconfigure.window; break;
+    case CirculateNotify: child = e.xcirculate.window; break;
+    default: return;
+  }
+  if (g_host.main != nullptr && child != g_host.main->xid) KeepOnTop();
+}
+
+// The process id a window names in _NET_WM_PID, or 0.
+long WindowProcessId(Window xid) {
+  Display* d = g_host.display;
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  long pid = 0;
+  if (XGetWindowProperty(d, xid, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
+                         &items, &after, &data) == Success &&
+      type == XA_CARDINAL && format == 32 && items == 1)
+    pid = *reinterpret_cast<long*>(data);
+  if (data != nullptr) XFree(data);
+  return pid;
+}
+
+// True when the input focus is on a window of a program the saver started
+// (the playlist's player). Such a program would have been started hidden, and
+// its taking the focus is no doing of the user's.
+bool FocusOnOwnProgram() {
+  Display* d = g_host.display;
+  Window focus = None;
+  int revertTo = 0;
+  XGetInputFocus(d, &focus, &revertTo);
+  // Programs name their process on their top-level window; the focus may be
+  // on a window inside it.
+  const Window root = DefaultRootWindow(d);
+  for (Window w = focus; w != None && w != PointerRoot && w != root;) {
+    const long pid = WindowProcessId(w);
+    if (pid > 0) return IsOwnDescendant(static_cast<int>(pid));
+    Window rootReturn, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, w, &rootReturn, &parent, &children, &count)) return false;
+    if (children != nullptr) XFree(children);
+    w = parent;
+  }
+  return false;
+}
+
 void GrabInput() {
   Display* d = g_host.display;
   Window w = g_host.main->xid;
@@ -297,6 +389,10 @@ void HandleConfigure(const XConfigureEvent& e) {
 }
 
 void Dispatch(XEvent* e) {
+  if (g_host.watchedRoot != 0 && e->xany.window == g_host.watchedRoot) {
+    OnRootChildChanged(*e);
+    return;
+  }
   HostWindow* w = FindWindow(e->xany.window);
   switch (e->type) {
     case KeyPress:
@@ -333,8 +429,13 @@ void Dispatch(XEvent* e) {
     case FocusOut:
       if (w == g_host.main && g_host.commandLine.mode == SaverMode::kFullScreen &&
           (e->xfocus.mode == NotifyNormal || e->xfocus.mode == NotifyWhileGrabbed) &&
-          e->xfocus.detail != NotifyInferior && e->xfocus.detail != NotifyPointer)
-        Send(g_host.main, WM_ACTIVATEAPP, 0);
+          e->xfocus.detail != NotifyInferior && e->xfocus.detail != NotifyPointer) {
+        if (FocusOnOwnProgram()) {
+          XSetInputFocus(g_host.display, g_host.main->xid, RevertToParent, CurrentTime);
+        } else {
+          Send(g_host.main, WM_ACTIVATEAPP, 0);
+        }
+      }
       break;
     case DestroyNotify:
       // The window we draw into went away (preview closed, xscreensaver done).
@@ -448,6 +549,9 @@ int RunSaver() {
     XFlush(g_host.display);
     return 0;
   }
+  // Windows that came while the saver started (the playlist's player) are
+  // covered as it maps raised; those that come later, as they come.
+  if (g_host.commandLine.mode == SaverMode::kFullScreen) WatchOtherWindows();
   XMapRaised(g_host.display, g_host.main->xid);
   if (g_host.commandLine.mode == SaverMode::kFullScreen) GrabInput();
   Send(g_host.main, WM_SIZE, 0, MakeSizeParam(g_host.main->rect.width, g_host.main->rect.height));

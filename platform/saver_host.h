@@ -8,6 +8,11 @@
 // creates the main window, runs the message loop and ends the saver on input.
 // The program supplies the three functions below, as a screen saver supplies
 // them to its desktop's screen-saver library.
+//
+// Full screen, the main window stays above the ordinary windows of other
+// programs, as a topmost window does, and a program the saver started (the
+// playlist's player) taking the focus does not end the saver: on this platform
+// such a program cannot be started hidden.
 
 long ScreenSaverProc(platform::HostWindow* window, unsigned message, std::uintptr_t wParam, long lParam);
 long ScreenSaverConfigureDialog(platform::HostWindow* dialog, unsigned message, std::uintptr_t wParam, long lParam);

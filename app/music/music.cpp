@@ -9,6 +9,7 @@
 #include "common/product_info.h"
 #include "platform/audio_library.h"
 #include "platform/beep.h"
+#include "platform/clock.h"
 #include "platform/named_lock.h"
 #include "platform/system_info.h"
 #include "resources/builtin_resources.h"
@@ -19,10 +20,20 @@ struct MusicState {
   platform::AudioLibrary library;
   bool initialised = false;  // the plug-in's Init succeeded
   bool paused = false;
-  // Another saver holds the music lock: this one plays nothing at all.
-  bool otherSaverPlays = false;
+  // Another saver holds the music lock: this one plays nothing, and opens no
+  // sound output, until that saver has gone.
+  bool waitingForLock = false;
+  std::uint32_t lastLockAttempt = 0;  // MillisecondClock of the last try
+  // LoadAudioLibrary's arguments, for the start that waits for the lock.
+  std::string folder;
+  platform::HostWindow* window = nullptr;
   platform::NamedLock lock;  // held for the rest of the process once taken
 };
+
+// How often a waiting saver tries the music lock again: the other saver may
+// be on its way out (xscreensaver's cycle, a restart), and the music should
+// follow it without a gap anyone notices.
+constexpr std::uint32_t kLockRetryMs = 100;
 
 MusicState g_music;
 
@@ -62,6 +73,21 @@ void StartPlaylist() {
   StartExternalPlayer(playlist);
 }
 
+// Loads the plug-in and opens the sound output.
+void OpenOutput(const std::string& folder, platform::HostWindow* window) {
+  if (!g_music.library.Load(AudioLibraryPath(folder, platform::ProgramPath()))) return;
+  if (Audio().getVersion() != SKYLOOM_AUDIO_VERSION) {
+    platform::Beep();
+    return;
+  }
+  if (Audio().init(SKYLOOM_AUDIO_DEFAULT_DEVICE, 44100, 0, window, nullptr)) {
+    g_music.initialised = true;
+  } else {
+    Audio().errorGetCode();
+    platform::Beep();
+  }
+}
+
 }  // namespace
 
 std::string AudioLibraryPath(const std::string& folder, const std::string& programPath) {
@@ -76,28 +102,35 @@ std::string AudioLibraryPath(const std::string& folder, const std::string& progr
 
 void LoadAudioLibrary(const char* folder, platform::HostWindow* window) {
   // The first saver to take the lock plays; the others stay silent, without
-  // even opening the sound output. A lock that cannot be had at all (no folder
-  // for its file) stops nobody. The preview plays nothing and takes no lock.
+  // even opening the sound output, until it has gone. A lock that cannot be
+  // had at all (no folder for its file) stops nobody. The preview plays
+  // nothing and takes no lock.
+  const std::string path = folder != nullptr ? folder : "";
   if (!g_shell.preview &&
       g_music.lock.TryAcquire(kMusicLockName) == platform::NamedLock::Result::kHeldElsewhere) {
-    g_music.otherSaverPlays = true;
+    g_music.waitingForLock = true;
+    g_music.lastLockAttempt = platform::MillisecondClock();
+    g_music.folder = path;
+    g_music.window = window;
     return;
   }
-  if (!g_music.library.Load(AudioLibraryPath(folder != nullptr ? folder : "", platform::ProgramPath()))) return;
-  if (Audio().getVersion() != SKYLOOM_AUDIO_VERSION) {
-    platform::Beep();
-    return;
-  }
-  if (Audio().init(SKYLOOM_AUDIO_DEFAULT_DEVICE, 44100, 0, window, nullptr)) {
-    g_music.initialised = true;
-  } else {
-    Audio().errorGetCode();
-    platform::Beep();
-  }
+  OpenOutput(path, window);
+}
+
+void RetryMusicLock() {
+  if (!g_music.waitingForLock) return;
+  // One attempt without waiting, now and then: the frames must go on.
+  const std::uint32_t now = platform::MillisecondClock();
+  if (now - g_music.lastLockAttempt < kLockRetryMs) return;
+  g_music.lastLockAttempt = now;
+  if (g_music.lock.TryAcquire(kMusicLockName) == platform::NamedLock::Result::kHeldElsewhere) return;
+  g_music.waitingForLock = false;
+  OpenOutput(g_music.folder, g_music.window);
+  StartMusic();
 }
 
 void StartMusic() {
-  if (g_shell.preview || g_music.otherSaverPlays) return;
+  if (g_shell.preview || g_music.waitingForLock) return;
   switch (MusicType.Get()) {
     case 0:
       break;
@@ -147,4 +180,5 @@ void UnloadAudioLibrary() {
   g_music.library.Free();
   g_music.initialised = false;
   g_music.paused = false;
+  g_music.waitingForLock = false;
 }

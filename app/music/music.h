@@ -10,13 +10,17 @@ struct HostWindow;
 // audio plug-in's; without it the saver is silent. Main thread only.
 //
 // One soundtrack however many savers run (one per monitor): only the saver
-// holding the music lock plays; the others stay silent.
+// holding the music lock plays; the others stay silent until it has gone.
 
 // Loads the plug-in from folder (the program's own folder when empty) and
 // opens the sound output. Called once from the OpenGL window's creation.
 void LoadAudioLibrary(const char* folder, platform::HostWindow* window);
 // Starts what MusicType chooses. Called right after LoadAudioLibrary.
 void StartMusic();
+// Called once a frame, outside battery mode: a saver that found the music lock
+// held by another tries it again now and then, without waiting, and once it
+// has it opens the sound output and starts the music.
+void RetryMusicLock();
 // The M key: pauses playing music, resumes paused music.
 void ToggleMusic();
 // Battery mode's pause and resume.

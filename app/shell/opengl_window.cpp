@@ -227,7 +227,12 @@ long OnPaint(platform::HostWindow* window) {
   }
   g_frameClock.Advance();
   BatteryCheck();
-  if (!InBatteryMode()) UpdateFrame();
+  if (!InBatteryMode()) {
+    // Music that waited for another saver starts here; battery mode would
+    // only have to pause it again.
+    RetryMusicLock();
+    UpdateFrame();
+  }
   ShowPendingFrame(window);
   bool drawn = true;
   const bool battery = InBatteryMode();

@@ -20,6 +20,9 @@
 #include "tests/support/run_program.h"
 #include "tests/support/saver_session.h"
 
+// Last: Xlib's macros (None, Bool, Status) would clash with names above.
+#include <X11/Xlib.h>
+
 namespace {
 
 class MusicEnvironment : public ::testing::Environment {
@@ -43,6 +46,26 @@ bool ProcessEnded(int pid) {
   const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
   const std::size_t close = stat.rfind(')');
   return close != std::string::npos && stat.compare(close + 1, 3, " Z ") == 0;
+}
+
+// The id of the topmost window that can be seen, or "" when there is none.
+std::string TopWindow() {
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) return "";
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  std::string top;
+  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+    // Bottom to top.
+    for (unsigned i = count; i-- > 0 && top.empty();) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(d, children[i], &attributes) && attributes.map_state == IsViewable)
+        top = std::to_string(children[i]);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  XCloseDisplay(d);
+  return top;
 }
 
 // A window standing in for xscreensaver's window on one monitor.
@@ -123,30 +146,40 @@ TEST_F(MusicTest, AMusicFilePlaysInEveryOfferedFormat) {
   EXPECT_EQ(bells_.Rung(), 0);
 }
 
-// A song shorter than the test: with LoopMusic it goes on, without it
-// silence follows.
-TEST_F(MusicTest, LoopMusicDecidesWhetherASongEndsInSilence) {
+// Music shorter than the test, a song and the soundtrack alike: with
+// LoopMusic it starts again, without it silence follows. The recording runs
+// many times faster than real time, so that the soundtrack's end comes soon.
+TEST_F(MusicTest, LoopMusicDecidesWhetherTheMusicEndsInSilence) {
   const std::string song = session_.Home() / "short.wav";
   ASSERT_TRUE(MakeTone(song, "1.5"));
-  for (const char* loop : {"1", "0"}) {
-    SCOPED_TRACE(std::string("LoopMusic ") + loop);
-    DiskAudio speaker;
-    SaverSession session;
-    Listen(&session, speaker);
-    ASSERT_TRUE(session.Set("MusicType", "2"));
-    ASSERT_TRUE(session.Set("MusicFilenameSong", song));
-    ASSERT_TRUE(session.Set("LoopMusic", loop));
-    auto saver = session.Start();
-    ASSERT_TRUE(speaker.WaitUntilAudible());
-    const double began = speaker.Seconds();
-    ASSERT_TRUE(speaker.WaitForSeconds(began + 3.0));
-    const double level = speaker.Rms(began + 2.5, began + 3.0);
-    if (loop[0] == '1') {
-      EXPECT_GT(level, DiskAudio::kAudible) << "the song starts again";
-    } else {
-      EXPECT_LT(level, DiskAudio::kSilence) << "the song played once";
+  const struct {
+    const char* what;
+    const char* musicType;
+    double seconds;  // its length
+  } sources[] = {{"a music file", "2", 1.5}, {"the soundtrack", "1", 192.0}};
+  for (const auto& source : sources) {
+    for (const char* loop : {"1", "0"}) {
+      SCOPED_TRACE(std::string(source.what) + ", LoopMusic " + loop);
+      DiskAudio speaker;
+      speaker.SetBufferDelay(2);
+      SaverSession session;
+      Listen(&session, speaker);
+      ASSERT_TRUE(session.Set("MusicType", source.musicType));
+      ASSERT_TRUE(session.Set("MusicFilenameSong", song));
+      ASSERT_TRUE(session.Set("LoopMusic", loop));
+      auto saver = session.Start();
+      double began = 0;
+      ASSERT_TRUE(speaker.WaitForFirstSound(&began, 60));
+      const double after = began + source.seconds + 1.0;
+      ASSERT_TRUE(speaker.WaitForSeconds(after + 1.0, 120));
+      EXPECT_EQ(SaverSession::Quit(*saver), 0);
+      const double level = speaker.Rms(after, after + 1.0);
+      if (loop[0] == '1') {
+        EXPECT_GT(level, DiskAudio::kAudible) << "it starts again";
+      } else {
+        EXPECT_LT(level, DiskAudio::kSilence) << "it played once";
+      }
     }
-    EXPECT_EQ(SaverSession::Quit(*saver), 0);
   }
 }
 
@@ -215,8 +248,10 @@ TEST_F(MusicTest, BeepsTellWhatWentWrong) {
   }
 }
 
-// xscreensaver starts a saver per monitor; only the first to start plays.
-TEST_F(MusicTest, OnlyOneOfTwoSaversPlays) {
+// xscreensaver starts a saver per monitor; only the first to start plays. The
+// other takes over once the first has gone: xscreensaver's cycle and a restart
+// start the next saver while the last one is still shutting down.
+TEST_F(MusicTest, OnlyOneOfTwoSaversPlaysAndTheOtherTakesOverWhenItEnds) {
   HostWindow leftMonitor, rightMonitor;
   ASSERT_FALSE(leftMonitor.Id().empty());
   ASSERT_FALSE(rightMonitor.Id().empty());
@@ -231,17 +266,14 @@ TEST_F(MusicTest, OnlyOneOfTwoSaversPlays) {
   ASSERT_TRUE(speaker_.WaitForSeconds(now + 2.0));
   EXPECT_TRUE(late->Running()) << late->Err();
   EXPECT_EQ(second.Seconds(), 0.0) << "the second saver opened no sound output";
-  EXPECT_EQ(bells_.Rung(), 0);
 
-  // The lock goes with the process: a saver started after the first has
-  // gone plays again.
-  first.reset();
-  late.reset();
-  DiskAudio third;
-  SaverSession next;
-  Listen(&next, third);
-  auto again = next.Start({"--window-id", rightMonitor.Id()});
-  EXPECT_TRUE(third.WaitUntilAudible());
+  kill(first->Pid(), SIGTERM);
+  int code = -1;
+  ASSERT_TRUE(first->WaitForExit(30, &code));
+  EXPECT_EQ(code, 0) << first->Err();
+  EXPECT_TRUE(second.WaitUntilAudible()) << "the second saver plays once the first has gone";
+  EXPECT_TRUE(late->Running()) << late->Err();
+  EXPECT_EQ(bells_.Rung(), 0);
 }
 
 // The settings dialog's preview plays nothing, and leaves the music to the saver.
@@ -298,12 +330,9 @@ class PlaylistTest : public MusicTest {
     const std::string home = session_.Home().Path();
     for (const char* folder : {"/data", "/data/applications", "/sysdata", "/sysconfig"}) mkdir((home + folder).c_str(), 0700);
     ASSERT_EQ(symlink("/usr/share/mime", (home + "/sysdata/mime").c_str()), 0);
-    const std::string player = home + "/player.sh";
-    WriteWholeFile(player, "#!/bin/sh\nprintf '%s\\n' \"$$\" \"$@\" > '" + Marker() + ".tmp' && mv '" + Marker() +
-                               ".tmp' '" + Marker() + "'\nexec sleep 600\n");
-    chmod(player.c_str(), 0700);
+    WritePlayer("exec sleep 600");
     WriteWholeFile(home + "/data/applications/skyloom-test-player.desktop",
-                   "[Desktop Entry]\nType=Application\nName=Player\nExec=" + player +
+                   "[Desktop Entry]\nType=Application\nName=Player\nExec=" + Player() +
                        " %f\nMimeType=audio/x-mpegurl;\nNoDisplay=true\n");
     WriteWholeFile(home + "/config/mimeapps.list", "[Default Applications]\naudio/x-mpegurl=skyloom-test-player.desktop\n");
     session_.AddEnvironment("XDG_DATA_HOME", home + "/data");
@@ -318,6 +347,13 @@ class PlaylistTest : public MusicTest {
     Set("MusicFilenamePlaylist", playlist_);
   }
   std::string Marker() const { return session_.Home() / "player.out"; }
+  std::string Player() const { return session_.Home() / "player.sh"; }
+  // The player notes its process id and arguments, then runs `then`.
+  void WritePlayer(const std::string& then) {
+    WriteWholeFile(Player(), "#!/bin/sh\nprintf '%s\\n' \"$$\" \"$@\" > '" + Marker() + ".tmp' && mv '" + Marker() +
+                                 ".tmp' '" + Marker() + "'\n" + then + "\n");
+    chmod(Player().c_str(), 0700);
+  }
   // The player's process id once it has noted its arguments, else 0.
   int WaitForPlayer(std::vector<std::string>* arguments) {
     if (!WaitUntil([&] { return access(Marker().c_str(), F_OK) == 0; }, 30)) return 0;
@@ -353,6 +389,31 @@ TEST_F(PlaylistTest, ThePlayerGetsThePlaylistAndEndsWithTheSaverHoweverItEnds) {
     EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(player); }, 30)) << "the player outlived the saver";
   }
   EXPECT_EQ(bells_.Rung(), 0);
+}
+
+// Players show a window of their own and take the focus once they are up,
+// which takes them a moment; this one waits for the saver's window. The saver
+// stays on top of the player's window, and runs on.
+TEST_F(PlaylistTest, ThePlayersWindowStaysBeneathTheSaver) {
+  const std::string shown = session_.Home() / "player.window";
+  WritePlayer("for i in $(seq 600); do\n"
+              "  /usr/bin/xdotool search --onlyvisible --class WindowsScreenSaverClass >/dev/null && break\n"
+              "  sleep 0.05\n"
+              "done\n"
+              "exec '" + BinPath("x_test_player") + "' '" + shown + "'");
+  auto saver = Start();
+  std::vector<std::string> arguments;
+  ASSERT_GT(WaitForPlayer(&arguments), 0) << "the player did not start";
+  ASSERT_TRUE(WaitUntil([&] { return access(shown.c_str(), F_OK) == 0; }, 30)) << "the player showed no window";
+  const std::string saverWindow =
+      Trim(RunProgram({"/usr/bin/xdotool", "search", "--onlyvisible", "--class", "WindowsScreenSaverClass"}).out);
+  ASSERT_FALSE(saverWindow.empty());
+  EXPECT_TRUE(WaitUntil([&] { return TopWindow() == saverWindow; }, 30))
+      << "the player's window " << Trim(ReadWholeFile(shown)) << " covers the saver's " << saverWindow;
+  // The screenshot's S is handled after the change of focus.
+  EXPECT_NE(session_.Screenshot(), "") << saver->Err();
+  EXPECT_TRUE(saver->Running()) << "the player's focus ended the saver";
+  EXPECT_EQ(SaverSession::Quit(*saver), 0);
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The texts over the scene in the running saver, read back out of its
 // screenshots glyph by glyph: the help, the clock and time factor, the
 // developer's statistics screen, and the product name alone in the preview.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
@@ -25,6 +29,32 @@ constexpr float kLine = 16.0f / 720.0f;  // LineHeight at 1280 × 720
 
 // The y of help or statistics line n (from 0).
 float LineY(int n) { return 0.02f + 0.02f * static_cast<float>(n); }
+
+// The processor time, in seconds, that the system has counted for the first
+// thread of process `pid` whose name begins with `prefix`; -1 when there is none.
+double ThreadCpuSeconds(int pid, const std::string& prefix) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* folder = opendir(tasks.c_str());
+  if (folder == nullptr) return -1;
+  double seconds = -1;
+  while (const dirent* entry = readdir(folder)) {
+    const std::string task = tasks + "/" + entry->d_name;
+    if (entry->d_name[0] == '.' || ReadWholeFile(task + "/comm").rfind(prefix, 0) != 0) continue;
+    // User and system time are the 12th and 13th fields after the name, which
+    // ends at the last ')'.
+    const std::string stat = ReadWholeFile(task + "/stat");
+    const std::size_t nameEnd = stat.rfind(')');
+    unsigned long long user = 0, system = 0;
+    if (nameEnd != std::string::npos &&
+        std::sscanf(stat.c_str() + nameEnd + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user,
+                    &system) == 2) {
+      seconds = static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+      break;
+    }
+  }
+  closedir(folder);
+  return seconds;
+}
 
 class OverlaysTest : public ::testing::Test {
  protected:
@@ -221,6 +251,38 @@ TEST_F(OverlaysTest, F7ShowsTheStatisticsOfTheSceneInDeveloperMode) {
 
   Key("F7");
   EXPECT_TRUE(Shot().rgb == beneath.rgb) << "F7 hides the statistics again";
+  Stop(std::move(saver));
+}
+
+// "Sound CPU" is the share of one core that the audio thread takes, in
+// percent. Here that thread never waits (SDL's disk driver without a delay,
+// writing to /dev/null), so that its share is large and the system's own count
+// of the thread's time pins the figure down; the share varies with the load of
+// the machine, so the two are compared over the same moments until they agree.
+TEST_F(OverlaysTest, SoundCpuIsTheAudioThreadsShareOfACore) {
+  HideTheScene();
+  Set("SDC", "571");
+  session_.AddEnvironment("SDL_AUDIODRIVER", "disk");
+  session_.AddEnvironment("SDL_DISKAUDIOFILE", "/dev/null");
+  session_.AddEnvironment("SDL_DISKAUDIODELAY", "0");
+  auto saver = Start();
+  Key("F7");
+  std::string line;
+  double counted = -1;
+  const auto agree = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    const double before = ThreadCpuSeconds(saver->Pid(), "SDLAudio");
+    const ScreenPicture shot = Shot();
+    const double after = ThreadCpuSeconds(saver->Pid(), "SDLAudio");
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (before < 0 || after < 0) return false;
+    counted = 100.0 * (after - before) / wall;
+    line = reader_.ReadLine(shot, nullptr, 0.02f, LineY(19), 40);
+    std::smatch m;
+    if (!std::regex_match(line, m, std::regex("Sound CPU       = ([0-9]+\\.[0-9]{6})"))) return false;
+    return std::fabs(std::stod(m[1]) - counted) <= 10.0 + 0.25 * counted;
+  };
+  EXPECT_TRUE(WaitUntil(agree, 120)) << line << " against " << counted << " % counted by the system";
   Stop(std::move(saver));
 }
 

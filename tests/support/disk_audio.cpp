@@ -8,8 +8,10 @@
 #include <vector>
 
 std::map<std::string, std::string> DiskAudio::Environment() const {
-  // No delay setting: the driver then writes in real time, buffer by buffer.
-  return {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", path_}};
+  // Without a delay setting the driver writes in real time, buffer by buffer.
+  std::map<std::string, std::string> env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", path_}};
+  if (bufferDelayMs_ >= 0) env["SDL_DISKAUDIODELAY"] = std::to_string(bufferDelayMs_);
+  return env;
 }
 
 double DiskAudio::Seconds() const {
@@ -59,6 +61,22 @@ bool DiskAudio::WaitUntilSilent(double window, double limit) const {
       [&] {
         const double level = RecentRms(window);
         return level >= 0 && level < kSilence;
+      },
+      limit);
+}
+
+bool DiskAudio::WaitForFirstSound(double* at, double limit) const {
+  constexpr double kStep = 0.1;
+  double from = 0;  // what is recorded before it has been looked at
+  return WaitUntil(
+      [&] {
+        for (; from + kStep <= Seconds(); from += kStep) {
+          if (Rms(from, from + kStep) > kAudible) {
+            *at = from;
+            return true;
+          }
+        }
+        return false;
       },
       limit);
 }

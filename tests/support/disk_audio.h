@@ -14,6 +14,10 @@ class DiskAudio {
 
   // The variables that send a program's sound into this recording.
   std::map<std::string, std::string> Environment() const;
+  // The driver waits `milliseconds` between buffers instead of each buffer's
+  // own length: set before the program starts, music passes many times faster
+  // than it plays, so that even a long piece soon reaches its end.
+  void SetBufferDelay(int milliseconds) { bufferDelayMs_ = milliseconds; }
   const std::string& Path() const { return path_; }
   // Seconds recorded so far; 0 before the output was opened.
   double Seconds() const;
@@ -29,6 +33,9 @@ class DiskAudio {
   // Waits until the last `window` seconds are audible (or silent).
   bool WaitUntilAudible(double window = 0.5, double limit = 30) const;
   bool WaitUntilSilent(double window = 0.5, double limit = 30) const;
+  // Waits until sound is recorded; *at is where it begins, to a tenth of a
+  // second (the start of the first audible tenth).
+  bool WaitForFirstSound(double* at, double limit = 30) const;
 
   // Levels above this are sound; below kSilence is silence (16-bit rounding
   // and dither are far below it, the quietest moment of the soundtrack far
@@ -43,4 +50,5 @@ class DiskAudio {
 
   TempFolder folder_;
   std::string path_ = folder_ / "speaker.raw";
+  int bufferDelayMs_ = -1;  // -1: real time
 };
