@@ -7,6 +7,15 @@
 #include "platform/process.h"
 #include "platform/system_info.h"
 
+namespace {
+
+// The launcher ends right after asking for the home page. It waits until the
+// browser has the request, which for one the desktop starts through D-Bus may
+// take its start-up; a bus that never answers lets it go after this long.
+const int kHandOverTimeoutMs = 30000;
+
+}  // namespace
+
 std::string HomePageAddress() {
   char address[300];
   std::snprintf(address, sizeof address, "http://www.%s/", kProductInfo.webDomain);
@@ -20,7 +29,7 @@ int RunLauncher(int argc, char** argv) {
       platform::StartDetachedProcess({SaverPathFor(platform::ProgramPath()), "/c"});
       break;
     case LauncherAction::kHomePage:
-      platform::OpenWithDefaultHandler(HomePageAddress());
+      platform::OpenWithDefaultHandlerAndWait(HomePageAddress(), kHandOverTimeoutMs);
       break;
     case LauncherAction::kNothing:
       break;

@@ -2,7 +2,8 @@
 #include <string>
 
 // skyloom-launcher: lets desktop entries and shortcuts open the saver's
-// configuration or the maker's home page, then ends at once.
+// configuration or the maker's home page, then ends as soon as the request
+// has been taken.
 
 // "http://www.<web domain>/".
 std::string HomePageAddress();

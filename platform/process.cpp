@@ -204,6 +204,41 @@ std::string UriFor(const std::string& text) {
   return result;
 }
 
+// An asynchronous launch followed to its end. The launch's callback owns the
+// state once the waiting side has given up on it.
+struct LaunchWait {
+  bool done = false;
+  bool launched = false;
+  bool abandoned = false;
+};
+
+void OnLaunchFinished(GObject*, GAsyncResult* result, gpointer data) {
+  auto* wait = static_cast<LaunchWait*>(data);
+  GError* error = nullptr;
+  wait->launched = g_app_info_launch_default_for_uri_finish(result, &error) != FALSE;
+  if (error != nullptr) g_error_free(error);
+  wait->done = true;
+  if (wait->abandoned) delete wait;
+}
+
+// Runs `context` until the launch is done or the deadline has passed.
+void IterateUntilDone(GMainContext* context, const LaunchWait& wait, gint64 deadline) {
+  GSource* timer = nullptr;
+  while (!wait.done && g_get_monotonic_time() < deadline) {
+    if (timer == nullptr) {
+      // Wakes the blocking iteration at the deadline.
+      timer = g_timeout_source_new(static_cast<guint>((deadline - g_get_monotonic_time()) / 1000 + 1));
+      g_source_set_callback(timer, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
+      g_source_attach(timer, context);
+    }
+    g_main_context_iteration(context, TRUE);
+  }
+  if (timer != nullptr) {
+    g_source_destroy(timer);
+    g_source_unref(timer);
+  }
+}
+
 }  // namespace
 
 std::string FindDefaultProgram(const std::string& file) {
@@ -344,6 +379,35 @@ bool OpenWithDefaultHandler(const std::string& text) {
   gboolean launched = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error);
   if (error != nullptr) g_error_free(error);
   return launched != FALSE;
+}
+
+bool OpenWithDefaultHandlerAndWait(const std::string& text, int timeoutMs) {
+  if (text.empty()) return false;
+  const std::string uri = UriFor(text);
+  if (uri.empty()) return false;
+  // The launch reports to a context of its own, which only this call runs:
+  // nothing else of the caller's is dispatched while it waits.
+  GMainContext* context = g_main_context_new();
+  g_main_context_push_thread_default(context);
+  auto* wait = new LaunchWait;
+  GCancellable* cancellable = g_cancellable_new();
+  g_app_info_launch_default_for_uri_async(uri.c_str(), nullptr, cancellable, OnLaunchFinished, wait);
+  IterateUntilDone(context, *wait, g_get_monotonic_time() + static_cast<gint64>(timeoutMs) * 1000);
+  if (!wait->done) {
+    // Too late: called off, and given a moment to say so.
+    g_cancellable_cancel(cancellable);
+    IterateUntilDone(context, *wait, g_get_monotonic_time() + 200 * 1000);
+  }
+  const bool launched = wait->done && wait->launched;
+  if (wait->done) {
+    delete wait;
+  } else {
+    wait->abandoned = true;
+  }
+  g_object_unref(cancellable);
+  g_main_context_pop_thread_default(context);
+  g_main_context_unref(context);
+  return launched;
 }
 
 }  // namespace platform

@@ -49,4 +49,11 @@ bool IsOwnDescendant(int pid);
 // A plain path is opened as a file. Answers whether a handler was started.
 bool OpenWithDefaultHandler(const std::string& text);
 
+// As OpenWithDefaultHandler, for a program that ends right after asking: it
+// returns once the handler has the request, or after `timeoutMs`. A handler
+// that the desktop starts through D-Bus has it once it has answered: the bus
+// drops a request whose sender has gone before the handler was up. Answers
+// whether the handler took the request in time.
+bool OpenWithDefaultHandlerAndWait(const std::string& text, int timeoutMs);
+
 }  // namespace platform

@@ -219,7 +219,8 @@ bool RunPropertySheet(const PropertySheet& spec) {
   if (!sheet.pages.empty()) Activate(sheet.pages[start].get());
   KeepAboveOwner(dialog, spec.ownerWindow);
 
-  // OK, the close box and Escape end the sheet, once the shown page lets go.
+  // OK ends the sheet once the shown page lets go; the close box and Escape
+  // end it at once.
   for (;;) {
     const int response = gtk_dialog_run(GTK_DIALOG(dialog));
     if (response == kHelpResponse) {
@@ -227,7 +228,12 @@ bool RunPropertySheet(const PropertySheet& spec) {
       continue;
     }
     SheetPage* shown = CurrentPage(&sheet);
-    if (shown == nullptr || shown->procedure->OnKillActive(*shown->controls)) break;
+    if (shown == nullptr) break;
+    if (response != GTK_RESPONSE_OK) {
+      shown->procedure->OnClose(*shown->controls);
+      break;
+    }
+    if (shown->procedure->OnKillActive(*shown->controls)) break;
   }
   // The sheet is hidden, not taken apart: the program ends right after it,
   // and removing a notebook's pages while the accessibility bridge watches

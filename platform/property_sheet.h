@@ -28,8 +28,9 @@ struct PropertySheet {
 };
 
 // Shows the sheet modally with an OK and a Help button and returns when the
-// user closes it with OK or the window's close box. False, with a message on
-// standard error, when there is no display or a template does not build.
+// user closes it with OK (which the shown page may refuse), the window's close
+// box or Escape. False, with a message on standard error, when there is no
+// display or a template does not build.
 bool RunPropertySheet(const PropertySheet& sheet);
 
 }  // namespace platform

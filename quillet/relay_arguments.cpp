@@ -21,10 +21,11 @@ bool RelayWaits(const std::vector<std::string>& arguments, const char* xscreensa
   std::string commandLine;
   for (const std::string& argument : arguments) commandLine += argument + " ";
   if (commandLine.find("/S") != std::string::npos || commandLine.find("/s") != std::string::npos) return true;
-  // The saver's own reading of its arguments decides whether it runs as a hack.
+  // The saver's own reading of its arguments decides whether it runs full
+  // screen ("-s" and "-S" as well) or as a hack.
   std::vector<const char*> argv = {"skyloom"};
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   const platform::SaverCommandLine line =
       platform::ParseSaverCommandLine(static_cast<int>(argv.size()), argv.data(), xscreensaverWindow);
-  return line.mode == platform::SaverMode::kXScreensaver;
+  return line.mode == platform::SaverMode::kFullScreen || line.mode == platform::SaverMode::kXScreensaver;
 }

@@ -11,7 +11,7 @@
 std::string RealProgramFor(const std::string& relayPath, std::string* problem);
 
 // Whether the relay waits for the program: when the arguments hold "/S" or "/s"
-// anywhere, or start the program as an xscreensaver hack (which xscreensaver
-// ends with a signal to the relay). xscreensaverWindow: XSCREENSAVER_WINDOW,
-// or null.
+// anywhere, or start the program full screen ("-s", "-S") or as an xscreensaver
+// hack (which xscreensaver ends with a signal to the relay).
+// xscreensaverWindow: XSCREENSAVER_WINDOW, or null.
 bool RelayWaits(const std::vector<std::string>& arguments, const char* xscreensaverWindow);

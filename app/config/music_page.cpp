@@ -28,9 +28,12 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// Whether the setting can hold a file name, its terminator included.
+bool FitsSetting(const std::string& name) { return name.size() < static_cast<std::size_t>(kSettingTextSize); }
+
 // The message for a file name the setting cannot hold, or empty when it fits.
 std::string TooLong(const std::string& name, const char* what) {
-  if (name.size() < static_cast<std::size_t>(kSettingTextSize)) return "";
+  if (FitsSetting(name)) return "";
   return std::string("The name of the ") + what + " is too long: it takes " + std::to_string(name.size()) +
          " bytes, and Skyloom keeps at most " + std::to_string(kSettingTextSize - 1) +
          ".\n\nPlease choose a file with a shorter path.";
@@ -102,6 +105,15 @@ bool CMusicPage::OnKillActive(platform::DialogControls& controls) {
   MusicFilenameSong.Set(song.c_str());
   MusicFilenamePlaylist.Set(playlist.c_str());
   return true;
+}
+
+void CMusicPage::OnClose(platform::DialogControls& controls) {
+  // The user is leaving: a name that does not fit cannot be mended any more,
+  // and the setting keeps the name it had.
+  const std::string song = controls.Text(kSongEdit);
+  const std::string playlist = controls.Text(kPlaylistEdit);
+  if (FitsSetting(song)) MusicFilenameSong.Set(song.c_str());
+  if (FitsSetting(playlist)) MusicFilenamePlaylist.Set(playlist.c_str());
 }
 
 void CMusicPage::PickMusicFile(platform::DialogControls& controls) {

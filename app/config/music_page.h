@@ -13,6 +13,8 @@ class CMusicPage : public CConfigPage {
   void OnClick(platform::DialogControls& controls, int id) override;
   // Refuses, with a message, a file name too long for its setting.
   bool OnKillActive(platform::DialogControls& controls) override;
+  // Stores each file name that fits its setting; a longer one is dropped.
+  void OnClose(platform::DialogControls& controls) override;
 
  private:
   void PickMusicFile(platform::DialogControls& controls);

@@ -14,17 +14,25 @@ Steps (NAME is an accessible name; TAB a page tab's title):
     selected:TAB            the page shown
     buttons:NAME|NAME...    the dialog's own buttons that show, in order
     tab:TAB                 choose a page
+    clicktab:TAB            click a page tab with the mouse, waiting for nothing
+                            (the page shown may refuse to be left)
     click:ROLE:NAME         the "click" action of a showing control
     checked:ROLE:NAME=0|1   a showing control's checked state
     slider:NAME=VALUE       set a slider, as dragging it would
     value:NAME=VALUE        a slider's value
     type:NAME=TEXT          replace the text of an edit
     setting:NAME=RAW        the settings file holds "NAME"=RAW (polled)
+    message:TEXT            an error message holding TEXT shows; close it with
+                            its OK
     second                  a second start ends at once, showing no window
     ok                      click OK; the program ends with exit code 0
+    escape                  press Escape; the program ends with exit code 0
+    closebox                close the dialog as its close box does (the window
+                            manager's request); the program ends with exit code 0
 
 Prints one line per step; the first failure ends the run with exit code 1.
 """
+import ctypes
 import os
 import subprocess
 import sys
@@ -66,6 +74,38 @@ def walk(acc, showing_only=True):
             continue
         yield child
         yield from walk(child, showing_only)
+
+
+def ask_to_close(window):
+    """Sends the X window the request a window manager sends when the user
+    clicks its close box: a WM_PROTOCOLS client message with WM_DELETE_WINDOW."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):  # XEvent: 24 longs
+        _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise Failure("cannot open the display")
+    event = Event()
+    event.message.type = 33  # ClientMessage
+    event.message.window = window
+    event.message.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", False)
+    event.message.format = 32
+    event.message.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", False)
+    x11.XSendEvent(display, window, False, 0, ctypes.byref(event))
+    x11.XCloseDisplay(display)  # sends it
 
 
 class Driver:
@@ -138,12 +178,25 @@ class Driver:
         wait_for("the dialog to show", lambda: has_state(self.dialog(), pyatspi.STATE_SHOWING))
         return f"{self.program} shows {self.dialog().name!r}"
 
-    def owner(self, arg):
+    def dialog_window(self):
+        """The X window of the dialog (while no message shows above it)."""
         def window():
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
                                     "--name", "^Skyloom$"], capture_output=True, text=True).stdout.split()
-            return found[0] if found else None
-        dialog = wait_for("the dialog's X window", window)
+            return found[0] if len(found) == 1 else None
+        return wait_for("the dialog's X window", window)
+
+    def ended(self, how):
+        try:
+            code = self.process.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program did not end after {how}")
+        if code != 0:
+            raise Failure(f"the program ended with exit code {code}")
+        return "closed, exit code 0"
+
+    def owner(self, arg):
+        dialog = self.dialog_window()
         prop = subprocess.run(["xprop", "-id", dialog, "WM_TRANSIENT_FOR"], capture_output=True, text=True).stdout
         if "#" not in prop or int(prop.split("#")[1].split()[0], 16) != int(arg, 0):
             raise Failure(f"the dialog is not kept above window {arg}: {prop.strip()}")
@@ -181,6 +234,35 @@ class Driver:
         self.tab_list().querySelection().selectChild(names.index(arg))
         wait_for(f"the page {arg!r} to show", lambda: self.selected_tab() == arg)
         return arg
+
+    def clicktab(self, arg):
+        names = self.tab_names()
+        if arg not in names:
+            raise Failure(f"no tab {arg!r} among {names!r}")
+        tab = self.tab_list().getChildAtIndex(names.index(arg))
+        x, y, width, height = tab.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1"], check=True)
+        return arg
+
+    def message(self, arg):
+        def alert():
+            for i in range(self.app.childCount):
+                child = self.app.getChildAtIndex(i)
+                if child is not None and child.getRole() == pyatspi.ROLE_ALERT and has_state(child, pyatspi.STATE_SHOWING):
+                    return child
+            return None
+        shown = wait_for("an error message", alert)
+        texts = [acc.name for acc in walk(shown) if acc.getRole() == pyatspi.ROLE_LABEL]
+        if not any(arg in text for text in texts):
+            raise Failure(f"the message says {texts!r}, not {arg!r}")
+        for acc in walk(shown):
+            if acc.getRole() == pyatspi.ROLE_PUSH_BUTTON and acc.name == "OK":
+                acc.queryAction().doAction(0)
+                break
+        else:
+            raise Failure("the message has no OK button")
+        wait_for("the message to close", lambda: alert() is None)
+        return repr(texts[0])
 
     def click(self, arg):
         role, name = arg.split(":", 1)
@@ -244,19 +326,23 @@ class Driver:
 
     def ok(self, _):
         self.click("push button:OK")
-        try:
-            code = self.process.wait(timeout=TIMEOUT)
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not end after OK")
-        if code != 0:
-            raise Failure(f"the program ended with exit code {code}")
-        return "closed, exit code 0"
+        return self.ended("OK")
+
+    def escape(self, _):
+        window = self.dialog_window()
+        subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "Escape"], check=True)
+        return self.ended("Escape")
+
+    def closebox(self, _):
+        ask_to_close(int(self.dialog_window()))
+        return self.ended("the close box")
 
     def run(self, steps):
         for step in steps:
             verb, _, arg = step.partition(":")
             handler = {"setting": self.setting_step}.get(verb) or getattr(self, verb, None)
-            if handler is None or verb.startswith("_") or verb in ("run", "find", "dialog", "applications"):
+            if handler is None or verb.startswith("_") or verb in (
+                    "run", "find", "dialog", "applications", "dialog_window", "ended"):
                 raise Failure(f"unknown step {step!r}")
             if verb == "start":
                 result = handler(arg.split())

@@ -114,6 +114,27 @@ TEST_F(ConfigDialogTest, EveryControlWritesThroughAndOkStoresTheTypedFile) {
   EXPECT_EQ(Setting("UCC"), "UCC\tint\t2");  // the refused second request counts too
 }
 
+// A file name too long for its setting: OK and another page refuse it with a
+// message, keeping the user on the page to mend it. Escape and the close box
+// let the user leave all the same; the name that does not fit is dropped, a
+// name beside it that fits is stored.
+TEST_F(ConfigDialogTest, TooLongFileNamesAreRefusedByOkAndPagesButNotByClosing) {
+  ASSERT_EQ(Lab({"set", "CurrentConfigureSheet", "1"}).exitCode, 0);
+  ASSERT_EQ(Lab({"set", "MusicFilenameSong", "/music/old.ogg"}).exitCode, 0);
+  ASSERT_EQ(Lab({"set", "MusicFilenamePlaylist", "/music/old.m3u"}).exitCode, 0);
+  const std::string tooLong = "/music/" + std::string(490, 'a') + ".ogg";  // 501 bytes, the setting keeps 499
+  const std::string song = home_ / "Song.ogg";
+  const std::string playlist = home_ / "List.m3u";
+  Drive({"start", std::string("selected:") + kMusic, "type:Music file=" + tooLong, "type:Playlist=" + playlist,
+         "click:push button:OK", "message:too long", std::string("selected:") + kMusic,
+         std::string("clicktab:") + kStandard, "message:too long", std::string("selected:") + kMusic, "escape"});
+  EXPECT_EQ(Setting("MusicFilenameSong"), "MusicFilenameSong\tstring\t/music/old.ogg");
+  EXPECT_EQ(Setting("MusicFilenamePlaylist"), "MusicFilenamePlaylist\tstring\t" + playlist);
+  Drive({"start", "type:Music file=" + song, "type:Playlist=" + tooLong, "closebox"});
+  EXPECT_EQ(Setting("MusicFilenameSong"), "MusicFilenameSong\tstring\t" + song);
+  EXPECT_EQ(Setting("MusicFilenamePlaylist"), "MusicFilenamePlaylist\tstring\t" + playlist);
+}
+
 // GTK switches the dialog to the user's locale; with a comma as the decimal
 // mark there, what the dialog writes still reads back the same, in any locale.
 // Opened for another program's window, the sheet stays above it.

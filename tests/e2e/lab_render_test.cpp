@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,23 @@ TEST_F(LabRenderTest, ANewSceneCrossfadesFromTheLastFrame) {
   const Picture last = ReadPng(before);
   EXPECT_GT(last.Lit(), 0.02);
   EXPECT_LT(Difference(last, ReadPng(after)), 0.02);
+}
+
+// The saver draws 60 frames a second, so four moments a sixtieth of a second
+// apart fall on four frames of their own, and show four different pictures.
+// Each moment lies a quarter of a frame past a frame's start, so this holds
+// whether a moment is taken to its nearest frame or to the one before or after.
+TEST_F(LabRenderTest, EachSixtiethOfASecondIsAFrameOfItsOwn) {
+  std::set<std::string> pictures;
+  for (int frame = 1; frame <= 4; ++frame) {
+    char at[32];
+    std::snprintf(at, sizeof at, "%.7f", (frame + 0.25) / 60.0);
+    const std::string out = folder_ / ("frame" + std::to_string(frame) + ".png");
+    const ProgramResult r = Render({"--seed", "42", "--size", "320x180", "--at", at, out});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    pictures.insert(ReadWholeFile(out));
+  }
+  EXPECT_EQ(pictures.size(), 4u) << "moments a sixtieth of a second apart showed the same frame";
 }
 
 TEST_F(LabRenderTest, RendersFourK) {

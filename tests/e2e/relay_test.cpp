@@ -24,17 +24,21 @@ class RelayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::copy_file(BinPath("quillet"), Relay());
-    // The stand-in writes its pid and one bracketed line of arguments, then
-    // runs until the release file appears; an ending signal is noted.
+    WriteStandIn(root_ / "skyloom");
+  }
+
+  // The stand-in writes its pid and one bracketed line of arguments, then
+  // runs until the release file appears; an ending signal is noted.
+  void WriteStandIn(const std::string& path) {
     const std::string out = root_ / "started";
-    WriteWholeFile(root_ / "skyloom",
+    WriteWholeFile(path,
                    "#!/bin/sh\n"
                    "trap 'echo TERM > \"" + (root_ / "signalled") + "\"; exit 0' TERM\n"
                    "trap 'echo INT > \"" + (root_ / "signalled") + "\"; exit 0' INT\n"
                    "trap 'echo HUP > \"" + (root_ / "signalled") + "\"; exit 0' HUP\n"
                    "{ echo $$; printf '[%s]' \"$@\"; echo; } > '" + out + ".tmp' && mv '" + out + ".tmp' '" + out + "'\n"
                    "while [ ! -e '" + (root_ / "release") + "' ]; do sleep 0.01; done\n");
-    chmod((root_ / "skyloom").c_str(), 0755);
+    chmod(path.c_str(), 0755);
   }
 
   std::string Relay() const { return root_ / "skyloom.relay"; }
@@ -67,6 +71,8 @@ TEST_F(RelayTest, WaitsForTheScreensaverModes) {
   const Case cases[] = {
       {{"/s"}, {}},
       {{"/S"}, {}},
+      {{"-s"}, {}},
+      {{"-S"}, {}},
       {{"x", "a/sb"}, {}},  // "/s" anywhere
       {{"--root"}, {}},
       {{"-root"}, {}},
@@ -136,6 +142,25 @@ TEST_F(RelayTest, EndingSignalsReachTheProgramAndNothingIsLeft) {
     EXPECT_TRUE(WaitUntil([&] { return !Alive(pid); }, 30)) << "the program outlived the relay";
     EXPECT_EQ(ReadWholeFile(root_ / "signalled"), std::string(heard) + "\n");
   }
+}
+
+// Only the last "." of the relay's own file name ends the program's name: dots
+// before it, in the name or in a folder, are part of the path.
+TEST_F(RelayTest, StartsTheProgramNamedUpToItsLastDot) {
+  fs::create_directory(root_ / "v1.2");
+  const std::string relay = root_ / "v1.2/sky.loom.relay";
+  fs::copy_file(BinPath("quillet"), relay);
+  WriteStandIn(root_ / "v1.2/sky.loom");
+  RunningProgram run({relay, "/c"});
+  int code = -2;
+  ASSERT_TRUE(run.WaitForExit(30, &code));
+  ASSERT_EQ(code, 0) << run.Err();
+  std::string arguments;
+  const int pid = StandIn(&arguments);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(arguments, "[/c]\n");
+  Release();
+  EXPECT_TRUE(WaitUntil([&] { return !Alive(pid); }, 30));
 }
 
 TEST_F(RelayTest, RefusesNamesThatNameNoOtherProgram) {
