@@ -8,7 +8,7 @@ SKYLOOM_BUILD_PACKAGES="g++ cmake pkg-config libx11-dev libxrandr-dev libxext-de
   libxfixes-dev libgl-dev libglu1-mesa-dev libjpeg62-turbo-dev libgtk-3-dev
   libsdl2-mixer-dev libgtest-dev shared-mime-info libdw-dev tnftp libpng-dev dpkg-dev"
 SKYLOOM_TEST_PACKAGES="xvfb libgl1-mesa-dri xdotool x11-utils imagemagick locales vsftpd sox libsox-fmt-all strace
-  vorbis-tools dbus dbus-x11 at-spi2-core libatk-adaptor python3-pyatspi xscreensaver xscreensaver-data lintian"
+  vorbis-tools dbus dbus-x11 at-spi2-core libatk-adaptor python3-pyatspi xscreensaver xscreensaver-data lintian python3-gi"
 
 SKYLOOM_LOGS=$SKYLOOM_BUILD/logs
 
