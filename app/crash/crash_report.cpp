@@ -70,7 +70,9 @@ std::uint64_t ModuleOffset(int processId, std::uint64_t address) {
 int RunCrashReport(const char* processText, const char* factsText) {
   int processId = 0;
   std::uint64_t address = 0;
-  if (!ParseCrashReportArguments(processText, factsText, &processId, &address)) {
+  // The failing saver starts us itself: any other process is none of ours to
+  // report on, hide windows of or write an error report about.
+  if (!ParseCrashReportArguments(processText, factsText, &processId, &address) || processId != getppid()) {
     std::fprintf(stderr, "%s: this argument is for the program's own use\n", program_invocation_short_name);
     return 2;
   }

@@ -296,6 +296,18 @@ TEST_F(CrashReportTest, ASaverThatCannotBeReadIsStillReported) {
   EXPECT_NE(dump.find("\n  TestExceptionAccessViolation\tbool\t1\n"), std::string::npos);
 }
 
+// The report's private argument names the failing saver, which started the
+// report: any other process is refused before anything is shown or written.
+TEST_F(CrashReportTest, TheReportArgumentServesOnlyTheFailingSaver) {
+  session_.Set("LowDetail", "0");
+  // Process 1 never started the report, and cannot be read for crash facts.
+  ProgramResult r = RunProgram({BinPath("skyloom"), "--crash-report", "1", "0x1000"}, session_.Environment());
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("this argument is for the program's own use"), std::string::npos) << r.err;
+  EXPECT_EQ(Setting("LowDetail"), "0");
+  EXPECT_TRUE(Files(session_.Home() / "app", ".dmp").empty());
+}
+
 // A fault on the texture worker ends in the same report; No sends nothing, and
 // without a writable folder there is no report to offer.
 TEST_F(CrashReportTest, AFaultOnTheWorkerIsReportedToo) {
