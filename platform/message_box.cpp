@@ -12,6 +12,9 @@
 namespace platform {
 namespace {
 
+// The title of a box whose caller gives none, as the desktop's own error boxes have.
+const char* const kDefaultCaption = "Error";
+
 std::string WithoutCarriageReturns(const std::string& text) {
   std::string out;
   out.reserve(text.size());
@@ -43,13 +46,19 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// A box nobody saw is answered No (or OK): a question is never taken as agreed
+// to when it could not be asked.
+MessageAnswer Unanswered(MessageButtons buttons) {
+  return buttons == MessageButtons::kYesNo ? MessageAnswer::kNo : MessageAnswer::kOk;
+}
+
 // The toolkit cannot draw on displays of fewer than 16 bits per pixel, and
 // those are exactly where the saver has to say so: a plain window drawn with
 // the server's own font serves there. Return or Y answers yes (or OK), Escape
 // or N answers no.
 MessageAnswer CoreXMessageBox(const std::string& caption, const std::string& body, MessageButtons buttons) {
   Display* d = XOpenDisplay(nullptr);
-  if (d == nullptr) return buttons == MessageButtons::kYesNo ? MessageAnswer::kYes : MessageAnswer::kOk;
+  if (d == nullptr) return Unanswered(buttons);
   const int screen = DefaultScreen(d);
   std::vector<std::string> lines = Lines(body);
   lines.push_back("");
@@ -80,7 +89,7 @@ MessageAnswer CoreXMessageBox(const std::string& caption, const std::string& bod
   GC gc = XCreateGC(d, w, 0, nullptr);
   XSetForeground(d, gc, BlackPixel(d, screen));
   if (font) XSetFont(d, gc, font->fid);
-  MessageAnswer answer = buttons == MessageButtons::kYesNo ? MessageAnswer::kNo : MessageAnswer::kOk;
+  MessageAnswer answer = Unanswered(buttons);
   for (bool done = false; !done;) {
     XEvent e;
     XNextEvent(d, &e);
@@ -123,19 +132,19 @@ bool ToolkitCanDraw() {
 MessageAnswer ShowMessageBox(const std::string& caption, const std::string& text, MessageIcon icon,
                              MessageButtons buttons) {
   const std::string body = WithoutCarriageReturns(text);
-  MessageAnswer first = buttons == MessageButtons::kYesNo ? MessageAnswer::kYes : MessageAnswer::kOk;
+  const std::string title = caption.empty() ? kDefaultCaption : caption;
   if (!gtk_init_check(nullptr, nullptr)) {
-    std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", body.c_str());
-    return first;
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), body.c_str());
+    return Unanswered(buttons);
   }
   if (!ToolkitCanDraw()) {
-    std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", body.c_str());
-    return CoreXMessageBox(caption, body, buttons);
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), body.c_str());
+    return CoreXMessageBox(title, body, buttons);
   }
   GtkWidget* dialog = gtk_message_dialog_new(
       nullptr, GTK_DIALOG_MODAL, GtkType(icon),
       buttons == MessageButtons::kYesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s", body.c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   gint response = gtk_dialog_run(GTK_DIALOG(dialog));

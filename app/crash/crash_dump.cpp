@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "app/crash/crash_facts.h"
 #include "app/crash/crash_message.h"
@@ -47,12 +49,43 @@ bool MakeFolders(const std::string& path) {
   }
 }
 
+std::string Hex(std::uint64_t value) {
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "0x%" PRIx64, value);
+  return hex;
+}
+
+std::string BuildId(Dwfl_Module* module) {
+  const unsigned char* bits = nullptr;
+  GElf_Addr vaddr = 0;
+  const int length = dwfl_module_build_id(module, &bits, &vaddr);
+  std::string id;
+  for (int i = 0; i < length; ++i) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", bits[i]);
+    id += hex;
+  }
+  return id.empty() ? "-" : id;
+}
+
 struct DumpWriter {
   FILE* out;
   Dwfl* dwfl;
   int faultingThread;
   int frameIndex;
+  // Modules of the backtraces without debugging information, in the order met.
+  std::vector<Dwfl_Module*> unresolved;
 };
+
+// An address as the module's own file gives it (what a symboliser takes):
+// without the load address of the module in the failed process.
+Dwarf_Addr FileAddress(Dwfl_Module* module, Dwarf_Addr address) {
+  Dwarf_Addr bias = 0;
+  if (dwfl_module_getelf(module, &bias) != nullptr) return address - bias;
+  Dwarf_Addr start = 0;
+  dwfl_module_info(module, nullptr, &start, nullptr, nullptr, nullptr, nullptr, nullptr);
+  return address - start;
+}
 
 // One frame: address, function (with the functions inlined at that point,
 // innermost first), source line and module.
@@ -62,19 +95,22 @@ void WriteFrame(DumpWriter* w, int index, Dwarf_Addr pc, bool activation) {
   Dwfl_Module* module = dwfl_addrmodule(w->dwfl, lookup);
   std::string function = "??";
   std::string where;
+  std::string fileAddress;
   const char* moduleName = nullptr;
   if (module != nullptr) {
     moduleName = dwfl_module_info(module, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    fileAddress = " " + Hex(FileAddress(module, lookup));
+    // The symbol table names the function where there is no debugging
+    // information (a release build), though not the functions inlined into it.
     GElf_Off offset = 0;
     GElf_Sym symbol;
     const char* name = dwfl_module_addrinfo(module, lookup, &offset, &symbol, nullptr, nullptr, nullptr);
-    if (name != nullptr) function = Demangled(name) + "+0x" + [&] {
-      char hex[32];
-      std::snprintf(hex, sizeof hex, "%" PRIx64, static_cast<std::uint64_t>(offset));
-      return std::string(hex);
-    }();
+    if (name != nullptr) function = Demangled(name) + "+" + Hex(offset);
     Dwarf_Addr bias = 0;
-    if (Dwarf_Die* cu = dwfl_module_addrdie(module, lookup, &bias)) {
+    if (dwfl_module_getdwarf(module, &bias) == nullptr) {
+      if (std::find(w->unresolved.begin(), w->unresolved.end(), module) == w->unresolved.end())
+        w->unresolved.push_back(module);
+    } else if (Dwarf_Die* cu = dwfl_module_addrdie(module, lookup, &bias)) {
       Dwarf_Die* scopes = nullptr;
       const int count = dwarf_getscopes(cu, lookup - bias, &scopes);
       for (int i = 0; i < count; ++i) {
@@ -95,8 +131,8 @@ void WriteFrame(DumpWriter* w, int index, Dwarf_Addr pc, bool activation) {
       if (file != nullptr) where = std::string(" at ") + file + ":" + std::to_string(lineNumber);
     }
   }
-  std::fprintf(w->out, "    #%-2d 0x%016" PRIx64 " %s%s [%s]\n", index, static_cast<std::uint64_t>(pc), function.c_str(),
-               where.c_str(), moduleName != nullptr ? moduleName : "?");
+  std::fprintf(w->out, "    #%-2d 0x%016" PRIx64 " %s%s [%s%s]\n", index, static_cast<std::uint64_t>(pc), function.c_str(),
+               where.c_str(), moduleName != nullptr ? moduleName : "?", fileAddress.c_str());
 }
 
 int OnFrame(Dwfl_Frame* frame, void* arg) {
@@ -125,28 +161,19 @@ int OnModule(Dwfl_Module* module, void**, const char* name, Dwarf_Addr start, vo
   // The build id is read from the module's file, which is opened on demand.
   Dwarf_Addr bias = 0;
   dwfl_module_getelf(module, &bias);
-  const unsigned char* bits = nullptr;
-  GElf_Addr vaddr = 0;
-  const int length = dwfl_module_build_id(module, &bits, &vaddr);
-  std::string buildId;
-  for (int i = 0; i < length; ++i) {
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02x", bits[i]);
-    buildId += hex;
-  }
   std::fprintf(w->out, "  0x%016" PRIx64 "-0x%016" PRIx64 " %s %s\n", static_cast<std::uint64_t>(start),
-               static_cast<std::uint64_t>(end), buildId.empty() ? "-" : buildId.c_str(), name);
+               static_cast<std::uint64_t>(end), BuildId(module).c_str(), name);
   return DWARF_CB_OK;
 }
 
-void WriteProcessParts(FILE* out, const CrashFacts& facts, int processId) {
+void WriteProcessParts(FILE* out, int faultingThread, int processId) {
   static const Dwfl_Callbacks callbacks = {dwfl_linux_proc_find_elf, dwfl_standard_find_debuginfo, nullptr, nullptr};
   Dwfl* dwfl = dwfl_begin(&callbacks);
   if (dwfl == nullptr) {
     std::fprintf(out, "modules\n  (none: %s)\n", dwfl_errmsg(-1));
     return;
   }
-  DumpWriter w = {out, dwfl, facts.thread, 0};
+  DumpWriter w = {out, dwfl, faultingThread, 0, {}};
   dwfl_report_begin(dwfl);
   const int reported = dwfl_linux_proc_report(dwfl, processId);
   dwfl_report_end(dwfl, nullptr, nullptr);
@@ -162,7 +189,41 @@ void WriteProcessParts(FILE* out, const CrashFacts& facts, int processId) {
   } else {
     dwfl_getthreads(dwfl, OnThread, &w);
   }
+  // Frames in modules without debugging information name no inlined
+  // functions and no source lines. The build id finds that build's debugging
+  // information later, and the file address in each frame is what to look up.
+  if (!w.unresolved.empty()) {
+    std::fprintf(out, "unresolved\n");
+    for (Dwfl_Module* module : w.unresolved) {
+      const char* name = dwfl_module_info(module, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+      std::fprintf(out, "  %s %s %s\n", BuildId(module).c_str(), dwfl_module_getsymtab(module) > 0 ? "symbols" : "none",
+                   name);
+    }
+    std::fprintf(out, "  (no debugging information here: look the frames' file addresses up in that of the same build "
+                      "id, e.g. addr2line -f -i -C -e <module> <file address>)\n");
+  }
   dwfl_end(dwfl);
+}
+
+// What the failed process recorded of its failure.
+void WriteFacts(FILE* out, const CrashFacts& facts) {
+  std::fprintf(out, "thread %d\n", facts.thread);
+  std::fprintf(out, "exception 0x%08X %s\n", facts.code, ExceptionName(facts.code).c_str());
+  if (facts.signal != 0) {
+    std::fprintf(out, "signal %d (%s) code %d\n", facts.signal, sigabbrev_np(facts.signal), facts.signalCode);
+    std::fprintf(out, "data address 0x%016" PRIx64 "\n", facts.dataAddress);
+  }
+  for (int i = 0; i < facts.parameterCount; ++i) std::fprintf(out, "parameter %" PRId64 "\n", facts.parameters[i]);
+  std::fprintf(out, "code address 0x%016" PRIx64 "\n", facts.codeAddress);
+  std::fprintf(out, "opengl vendor %s\nopengl renderer %s\nopengl version %s\n", facts.glVendor, facts.glRenderer,
+               facts.glVersion);
+  std::fprintf(out, "registers\n");
+  if (facts.haveRegisters) {
+    for (int i = 0; i < CrashFacts::kRegisterCount; ++i)
+      std::fprintf(out, "  %-7s 0x%016" PRIx64 "\n", kRegisterNames[i], facts.registers[i]);
+  } else {
+    std::fprintf(out, "  (none: the program's own failure)\n");
+  }
 }
 
 }  // namespace
@@ -176,7 +237,8 @@ std::string CrashDumpFolder() {
   return std::string(home != nullptr ? home : "") + "/.local/state/Lumenfold/Skyloom";
 }
 
-bool WriteCrashDump(const CrashFacts& facts, int processId, std::string* fileName, std::string* fullPath) {
+bool WriteCrashDump(const CrashFacts* facts, const std::string& unreadWhy, int processId, std::string* fileName,
+                    std::string* fullPath) {
   const std::string folder = CrashDumpFolder();
   char name[128];
   std::snprintf(name, sizeof name, "%s%s%ld.dmp", kProductInfo.shortCode, kProductInfo.versionText,
@@ -194,26 +256,14 @@ bool WriteCrashDump(const CrashFacts& facts, int processId, std::string* fileNam
   char when[64];
   const std::time_t now = std::time(nullptr);
   std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
-  std::fprintf(out, "Skyloom error report\nformat 1\nproduct %s\nversion %s\nbuilt %s\ntime %s\nprocess %d\nthread %d\n",
-               kProductInfo.productName, kProductInfo.versionText, kProductInfo.buildDateText, when, processId,
-               facts.thread);
-  std::fprintf(out, "exception 0x%08X %s\n", facts.code, ExceptionName(facts.code).c_str());
-  if (facts.signal != 0) {
-    std::fprintf(out, "signal %d (%s) code %d\n", facts.signal, sigabbrev_np(facts.signal), facts.signalCode);
-    std::fprintf(out, "data address 0x%016" PRIx64 "\n", facts.dataAddress);
-  }
-  for (int i = 0; i < facts.parameterCount; ++i) std::fprintf(out, "parameter %" PRId64 "\n", facts.parameters[i]);
-  std::fprintf(out, "code address 0x%016" PRIx64 "\n", facts.codeAddress);
-  std::fprintf(out, "opengl vendor %s\nopengl renderer %s\nopengl version %s\n", facts.glVendor, facts.glRenderer,
-               facts.glVersion);
-  std::fprintf(out, "registers\n");
-  if (facts.haveRegisters) {
-    for (int i = 0; i < CrashFacts::kRegisterCount; ++i)
-      std::fprintf(out, "  %-7s 0x%016" PRIx64 "\n", kRegisterNames[i], facts.registers[i]);
+  std::fprintf(out, "Skyloom error report\nformat 2\nproduct %s\nversion %s\nbuilt %s\ntime %s\nprocess %d\n",
+               kProductInfo.productName, kProductInfo.versionText, kProductInfo.buildDateText, when, processId);
+  if (facts != nullptr) {
+    WriteFacts(out, *facts);
   } else {
-    std::fprintf(out, "  (none: the program's own failure)\n");
+    std::fprintf(out, "unread %s\n", unreadWhy.c_str());
   }
-  WriteProcessParts(out, facts, processId);
+  WriteProcessParts(out, facts != nullptr ? facts->thread : 0, processId);
   std::fprintf(out, "settings\n");
   for (const CatalogueEntry& entry : kSettingsCatalogue) std::fprintf(out, "  %s\n", SettingLine(entry).c_str());
   std::fprintf(out, "end\n");

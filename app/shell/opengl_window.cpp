@@ -60,14 +60,16 @@ long OnCreate(platform::HostWindow* window) {
   // switch makes any machine look like such a one.
   if (!platform::IsDirectRendering(g_glWindow.context) || TestExceptionNoHardwareAcceleration.Get() == 1)
     g_glWindow.hardwareAccelerated = false;
-  if (!g_glWindow.hardwareAccelerated && UCS.Get() == 1) RaiseAppException(NoHardwareAcceleration, 0, nullptr);
 
+  // A failure report names the driver and hides the windows, and cannot ask a
+  // process that failed: both are recorded before the first failure is raised.
   const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
-  OpenGLVendor.Set(vendor != nullptr ? vendor : "");
-  // A failure report cannot ask a context of a process that failed.
   SetCrashReportGlStrings(vendor, reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                           reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   SetCrashReportWindows(platform::NativeWindowId(g_shell.mainWindow), platform::NativeWindowId(window));
+  if (!g_glWindow.hardwareAccelerated && UCS.Get() == 1) RaiseAppException(NoHardwareAcceleration, 0, nullptr);
+
+  OpenGLVendor.Set(vendor != nullptr ? vendor : "");
   g_frameClock.Start();
   SwitchOffMonitorPowerSaving();
   SetFailureCleanup(RestoreMonitorPowerSaving);

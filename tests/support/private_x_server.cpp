@@ -38,7 +38,7 @@ bool FindXvfb(std::string* path) {
 
 }  // namespace
 
-bool PrivateXServer::Start(int depth) {
+bool PrivateXServer::Start(int depth, const std::vector<std::string>& extra) {
   std::string xvfb;
   if (!FindXvfb(&xvfb)) {
     problem_ = "Xvfb is not installed";
@@ -52,6 +52,7 @@ bool PrivateXServer::Start(int depth) {
   // Xvfb writes the display number it took to descriptor 3. It goes when we go,
   // even when a failing test takes the process down without destructors.
   std::vector<std::string> args = {xvfb, "-displayfd", "3", "-screen", "0", "1280x720x" + std::to_string(depth), "-nolisten", "tcp", "-noreset"};
+  args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

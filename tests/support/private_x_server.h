@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // An Xvfb of the test's own (1280 x 720, 24 bits unless asked otherwise), on a display number the
 // server chooses itself, for tests that change or watch server-wide state (the
@@ -13,8 +14,10 @@ class PrivateXServer {
   PrivateXServer(const PrivateXServer&) = delete;
   PrivateXServer& operator=(const PrivateXServer&) = delete;
 
-  // True when the server answers; otherwise Problem() says why.
-  bool Start(int depth = 24);
+  // True when the server answers; otherwise Problem() says why. `extra` goes
+  // on the server's command line (e.g. "-extension", "GLX" for a display
+  // without OpenGL).
+  bool Start(int depth = 24, const std::vector<std::string>& extra = {});
   const std::string& Problem() const { return problem_; }
   // Ends the server, as when a display goes away under its clients.
   void Stop();
