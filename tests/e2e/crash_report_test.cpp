@@ -67,19 +67,6 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The frame of an error report where the failed thread faulted: the one after
-// the signal's return trampoline.
-std::string FaultingFrame(const std::string& dump) {
-  bool inFailedThread = false, afterTrampoline = false;
-  for (const std::string& line : Lines(dump)) {
-    if (line.rfind("  thread ", 0) == 0) inFailedThread = line.find("(failed)") != std::string::npos;
-    if (!inFailedThread || line.rfind("    #", 0) != 0) continue;
-    if (afterTrampoline) return line;
-    afterTrampoline = line.find("__restore_rt") != std::string::npos;
-  }
-  return "";
-}
-
 // The lines of the report's section `name`: the indented lines below it.
 std::string Section(const std::string& dump, const std::string& name) {
   std::string section;
@@ -92,6 +79,24 @@ std::string Section(const std::string& dump, const std::string& name) {
     }
   }
   return section;
+}
+
+// The frame of an error report where the failed thread faulted: the one at
+// the instruction pointer of the failed thread's registers. (The frames above
+// it, the signal's trampoline among them, are named only where the system's
+// libraries have their symbols.)
+std::string FaultingFrame(const std::string& dump) {
+  std::string pc;
+  for (const std::string& line : Lines(Section(dump, "registers"))) {
+    if (line.rfind("  rip ", 0) == 0) pc = line.substr(line.find("0x"));
+  }
+  if (pc.empty()) return "";
+  bool inFailedThread = false;
+  for (const std::string& line : Lines(dump)) {
+    if (line.rfind("  thread ", 0) == 0) inFailedThread = line.find("(failed)") != std::string::npos;
+    if (inFailedThread && line.rfind("    #", 0) == 0 && line.find(" " + pc + " ") != std::string::npos) return line;
+  }
+  return "";
 }
 
 // The report names where the fault happened as far as the build allows, and
