@@ -193,10 +193,13 @@ TEST_F(CometsAndGalaxiesTest, CometsLaunchFromTheSkyAndOneInAHundredAimsAtThePla
     }
   }
 
-  // Leaving the sky relaunches the comet in the same update.
+  // Leaving the sky relaunches the comet in the same update. One frame of a
+  // known length, from far enough out that its step cannot bring the comet
+  // back inside: the clock's last real frame could be any length.
   CComet& leaving = *new CComet();
   leaving.Launch(false);
-  leaving.m_position = Vec3{11001.0f, 0.0f, 0.0f};
+  leaving.m_position = Vec3{12000.0f, 0.0f, 0.0f};
+  g_frameClock.AdvanceBy(1.0 / 60.0);
   leaving.Update();
   EXPECT_NEAR(leaving.m_position.Length(), CComet::kLaunchDistance, 1.0f);
 }
