@@ -1,12 +1,12 @@
 #include "common/external_program.h"
 
-#include "platform/process.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
+
+#include "platform/file_system.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -67,6 +67,5 @@ bool FileExists(const char* path) {
   }
   // A file we may not read still takes its name. Callers choose names for new
   // files with this test and must never pick one that would overwrite it.
-  struct stat status;
-  return errno == EACCES && stat(path, &status) == 0;
+  return errno == EACCES && platform::PathExists(path);
 }

@@ -1,8 +1,10 @@
 #include "platform/system_info.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -10,9 +12,14 @@
 namespace platform {
 namespace {
 
-// A "Name:  value kB" figure of /proc/meminfo in bytes, or fallback.
-std::uint64_t MemInfoBytes(const char* field, std::uint64_t fallback) {
-  FILE* f = std::fopen("/proc/meminfo", "r");
+// The size of the user address space when no limit is set: 128 TiB with 64-bit
+// pointers (four-level paging), 3 GiB with 32-bit ones.
+constexpr std::uint64_t kUserAddressSpace = sizeof(void*) == 8 ? (1ull << 47) : (3ull << 30);
+
+// A "Name:  value kB" figure of a /proc file (meminfo, self/status) in bytes,
+// or fallback.
+std::uint64_t KilobyteFigure(const char* file, const char* field, std::uint64_t fallback) {
+  FILE* f = std::fopen(file, "r");
   if (f == nullptr) return fallback;
   char line[256];
   std::uint64_t result = fallback;
@@ -31,9 +38,18 @@ std::uint64_t MemInfoBytes(const char* field, std::uint64_t fallback) {
 
 }  // namespace
 
-std::uint64_t AvailablePhysicalMemory() { return MemInfoBytes("MemAvailable", UINT64_MAX); }
+std::uint64_t AvailablePhysicalMemory() { return KilobyteFigure("/proc/meminfo", "MemAvailable", UINT64_MAX); }
 
-std::uint64_t TotalPhysicalMemory() { return MemInfoBytes("MemTotal", 0); }
+std::uint64_t TotalPhysicalMemory() { return KilobyteFigure("/proc/meminfo", "MemTotal", 0); }
+
+std::uint64_t VirtualAddressSpaceSize() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < kUserAddressSpace)
+    return limit.rlim_cur;
+  return kUserAddressSpace;
+}
+
+std::uint64_t MappedVirtualMemory() { return KilobyteFigure("/proc/self/status", "VmSize", 0); }
 
 void ReleaseFreeMemory() { malloc_trim(0); }
 
@@ -43,5 +59,7 @@ std::string ProgramPath() {
   if (n <= 0) return std::string();
   return std::string(buf, static_cast<size_t>(n));
 }
+
+const char* ProgramName() { return program_invocation_short_name; }
 
 }  // namespace platform

@@ -9,6 +9,12 @@ namespace platform {
 std::uint64_t AvailablePhysicalMemory();
 // Total physical memory in bytes, or 0 when unknown.
 std::uint64_t TotalPhysicalMemory();
+// The size of the process's virtual address space in bytes: the whole user
+// address space, or the limit set on it when that is smaller.
+std::uint64_t VirtualAddressSpaceSize();
+// How much of the process's virtual address space is mapped now, in bytes, or
+// 0 when the system does not say.
+std::uint64_t MappedVirtualMemory();
 // Hands the whole pages of the C library's free memory back to the system.
 // Blocks of many sizes come and go with every scene (pixel buffers, the
 // renderer's texture storage); the holes they leave between blocks still in
@@ -16,5 +22,8 @@ std::uint64_t TotalPhysicalMemory();
 void ReleaseFreeMemory();
 // The running program's own file path (empty when it cannot be found).
 std::string ProgramPath();
+// The running program's name as it was started, without its folder: what its
+// messages on standard error begin with.
+const char* ProgramName();
 
 }  // namespace platform

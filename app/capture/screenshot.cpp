@@ -1,8 +1,5 @@
 #include "app/capture/screenshot.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +12,8 @@
 #include "common/external_program.h"
 #include "common/frame_bitmap.h"
 #include "platform/beep.h"
+#include "platform/file_system.h"
+#include "platform/system_info.h"
 #include "platform/user_folders.h"
 #include "platform/wallpaper.h"
 
@@ -27,29 +26,10 @@ int g_screenshotCounter = 0;
 
 const PixelBufferAllocator kTrackedPixels = {TrackedAlloc, TrackedFree};
 const char kDefaultFolderName[] = "Skyloom";
-// Readable by others like the pictures folder around it; screenshots of a
-// screensaver are nothing private.
-const mode_t kFolderMode = 0755;
 
 void ReportFailure(const char* what, const std::string& path, int reason) {
-  std::fprintf(stderr, "%s: could not save the %s %s: %s\n", program_invocation_short_name, what, path.c_str(),
+  std::fprintf(stderr, "%s: could not save the %s %s: %s\n", platform::ProgramName(), what, path.c_str(),
                std::strerror(reason));
-}
-
-// Creates the folder and any missing folders above it.
-bool MakeFolders(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string part = path.substr(0, slash);
-    if (mkdir(part.c_str(), kFolderMode) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) break;
-  }
-  struct stat status;
-  if (stat(path.c_str(), &status) != 0) return false;
-  if (!S_ISDIR(status.st_mode)) {
-    errno = ENOTDIR;
-    return false;
-  }
-  return true;
 }
 
 // The folder the files go to, as an absolute path, so that the current
@@ -59,15 +39,17 @@ bool OutputFolder(const char* what, std::string* folder) {
   if (chosen.empty()) {
     const std::string pictures = platform::PicturesFolder();
     if (pictures.empty()) {
-      std::fprintf(stderr, "%s: could not save the %s: the home folder is unknown\n", program_invocation_short_name,
+      std::fprintf(stderr, "%s: could not save the %s: the home folder is unknown\n", platform::ProgramName(),
                    what);
       return false;
     }
     chosen = pictures + "/" + kDefaultFolderName;
-    if (!MakeFolders(chosen)) {
+    // Readable by others like the pictures folder around it; screenshots of a
+    // screensaver are nothing private.
+    if (!platform::CreateFolders(chosen)) {
       const int reason = errno;
       std::fprintf(stderr, "%s: could not save the %s: cannot create the folder %s: %s\n",
-                   program_invocation_short_name, what, chosen.c_str(), std::strerror(reason));
+                   platform::ProgramName(), what, chosen.c_str(), std::strerror(reason));
       return false;
     }
   }
@@ -121,7 +103,7 @@ bool SaveWallpaper() {
   }
   platform::Beep();
   if (!platform::SetDesktopWallpaper(path)) {
-    std::fprintf(stderr, "%s: saved %s but could not make it the desktop wallpaper\n", program_invocation_short_name,
+    std::fprintf(stderr, "%s: saved %s but could not make it the desktop wallpaper\n", platform::ProgramName(),
                  path.c_str());
     return false;
   }

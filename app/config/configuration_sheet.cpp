@@ -1,7 +1,5 @@
 #include "app/config/configuration_sheet.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "app/config/custom_controls_page.h"
@@ -14,6 +12,7 @@
 #include "common/external_program.h"
 #include "common/product_info.h"
 #include "platform/beep.h"
+#include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/property_sheet.h"
 #include "platform/system_info.h"
@@ -64,8 +63,7 @@ std::string HelpFilePath() {
 
 void OpenHelpFile() {
   const std::string path = HelpFilePath();
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !OpenWithShell(path.c_str())) platform::Beep();
+  if (!platform::IsRegularFile(path) || !OpenWithShell(path.c_str())) platform::Beep();
 }
 
 bool ShowConfigurationSheet(unsigned long ownerWindow) {

@@ -1,16 +1,14 @@
 #include "app/crash/report_upload.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "common/product_info.h"
+#include "platform/file_system.h"
 #include "platform/process.h"
+#include "platform/system_info.h"
 
 namespace {
 
@@ -27,16 +25,11 @@ std::string ReportUploadCommands(const std::string& fileName) {
 
 bool StartReportUpload(const std::string& folder, const std::string& fileName) {
   const std::string commandsPath = folder + "/ftp_commands.txt";
-  const int fd = open(commandsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  fchmod(fd, 0600);
-  const std::string commands = ReportUploadCommands(fileName);
-  const bool written = write(fd, commands.data(), commands.size()) == static_cast<ssize_t>(commands.size());
-  if (close(fd) != 0 || !written) return false;
+  if (!platform::WritePrivateFile(commandsPath, ReportUploadCommands(fileName))) return false;
 
   const std::string client = platform::FindProgramInPath("ftp");
   if (client.empty()) {
-    std::fprintf(stderr, "%s: no FTP client (ftp) to send the error report with\n", program_invocation_short_name);
+    std::fprintf(stderr, "%s: no FTP client (ftp) to send the error report with\n", platform::ProgramName());
     return false;
   }
   std::vector<std::string> argv = {client};

@@ -1,11 +1,19 @@
 #include "app/render/task_worker.h"
 
+#include <system_error>
+
 #include "app/crash/crash_report_filter.h"
 
 #include "common/random_generator.h"
 #include "platform/clock.h"
+#include "platform/thread_name.h"
 
 CTaskWorker g_taskWorker;
+
+CTaskWorker::~CTaskWorker() {
+  // Destroying a joinable std::thread would end the process at once.
+  if (thread_.joinable()) thread_.detach();
+}
 
 bool CTaskWorker::StartWorker(std::uint32_t seed) {
   if (running_) return false;
@@ -16,8 +24,10 @@ bool CTaskWorker::StartWorker(std::uint32_t seed) {
   taskCount_.store(0, std::memory_order_relaxed);
   stopRequest_.store(false, std::memory_order_relaxed);
   finished_.store(false, std::memory_order_relaxed);
-  // Default attributes: the default stack size, joinable.
-  if (pthread_create(&thread_, nullptr, ThreadEntry, this) != 0) {
+  // The system's default stack size.
+  try {
+    thread_ = std::thread(&CTaskWorker::ThreadMain, this);
+  } catch (const std::system_error&) {
     finished_.store(true, std::memory_order_relaxed);
     return false;
   }
@@ -46,7 +56,7 @@ bool CTaskWorker::StopWorker(std::uint32_t timeoutMs) {
   const std::uint32_t start = platform::MillisecondClock();
   for (;;) {
     if (finished_.load(std::memory_order_acquire)) {
-      pthread_join(thread_, nullptr);
+      thread_.join();
       running_ = false;
       return true;
     }
@@ -54,7 +64,7 @@ bool CTaskWorker::StopWorker(std::uint32_t timeoutMs) {
       // Stuck in a task. It still may touch its object, the table and this
       // record, so nothing of that may be freed; the thread ends by itself
       // once the task returns, since the stop request stays set.
-      pthread_detach(thread_);
+      thread_.detach();
       running_ = false;
       abandoned_ = true;
       return false;
@@ -63,14 +73,8 @@ bool CTaskWorker::StopWorker(std::uint32_t timeoutMs) {
   }
 }
 
-void* CTaskWorker::ThreadEntry(void* self) {
-  static_cast<CTaskWorker*>(self)->ThreadMain();
-  return nullptr;
-}
-
 void CTaskWorker::ThreadMain() {
-  // Named for debuggers, process lists and error reports.
-  pthread_setname_np(pthread_self(), "skyloom-worker");
+  platform::NameCurrentThread("skyloom-worker");
   PrepareThreadForCrashReports();
   SeedRandom(seed_);
   while (!StopRequested()) {

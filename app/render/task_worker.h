@@ -1,8 +1,7 @@
 #pragma once
-#include <pthread.h>
-
 #include <atomic>
 #include <cstdint>
+#include <thread>
 
 #include "app/render/background_task.h"
 
@@ -15,6 +14,9 @@ class CTaskWorker {
  public:
   static constexpr int kSlotCount = 200;
   static constexpr std::uint32_t kStopTimeoutMs = 5000;
+
+  // A worker never stopped is left running to the end of the process.
+  ~CTaskWorker();
 
   // Empties the table and starts the thread, which seeds its own generator with
   // `seed`. False, with nothing started, when a worker runs already, when an
@@ -48,7 +50,6 @@ class CTaskWorker {
   bool Running() const { return running_; }
 
  private:
-  static void* ThreadEntry(void* self);
   void ThreadMain();
 
   std::atomic<CBackgroundTask*> slots_[kSlotCount] = {};
@@ -57,7 +58,7 @@ class CTaskWorker {
   std::atomic<bool> stopRequest_{false};
   std::atomic<bool> held_{false};
   std::uint32_t seed_ = 0;
-  pthread_t thread_{};
+  std::thread thread_;
   bool running_ = false;    // a thread was started and not yet stopped or abandoned
   bool abandoned_ = false;  // the last thread outlived its stop timeout
   std::atomic<bool> finished_{true};

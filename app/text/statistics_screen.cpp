@@ -1,10 +1,6 @@
 #include "app/text/statistics_screen.h"
 
-#include <sys/resource.h>
-
 #include <climits>
-#include <cstdio>
-#include <cstring>
 
 #include "app/music/music.h"
 #include "app/objects/smart_object.h"
@@ -18,34 +14,14 @@
 
 namespace {
 
-// The size of the user address space when no limit is set: 128 TiB with 64-bit
-// pointers (four-level paging), 3 GiB with 32-bit ones.
-constexpr unsigned long long kUserAddressSpace = sizeof(void*) == 8 ? (1ull << 47) : (3ull << 30);
-
-// The process's mapped size (VmSize of /proc/self/status) in bytes, 0 when unknown.
-unsigned long long MappedBytes() {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (f == nullptr) return 0;
-  char line[256];
-  unsigned long long kb = 0;
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (std::sscanf(line, "VmSize: %llu", &kb) == 1) break;
-  }
-  std::fclose(f);
-  return kb * 1024u;
-}
-
 long long Megabytes(unsigned long long bytes) { return static_cast<long long>(bytes >> 20); }
 
 }  // namespace
 
 VirtualMemoryStatus CurrentVirtualMemory() {
   VirtualMemoryStatus status;
-  status.total = kUserAddressSpace;
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < status.total)
-    status.total = limit.rlim_cur;
-  const unsigned long long used = MappedBytes();
+  status.total = platform::VirtualAddressSpaceSize();
+  const unsigned long long used = platform::MappedVirtualMemory();
   status.available = used < status.total ? status.total - used : 0;
   return status;
 }

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+namespace platform {
+
+// Creates the folder and any missing folders above it, readable by others
+// (the user's file-creation mask applies). True when the folder exists
+// afterwards; false, with errno telling why, otherwise (ENOTDIR when the path
+// names something that is not a folder).
+bool CreateFolders(const std::string& path);
+
+// True when the path names anything in the file system, following links,
+// whether or not we may read it.
+bool PathExists(const std::string& path);
+
+// True when the path names a regular file, following links.
+bool IsRegularFile(const std::string& path);
+
+// Writes `content` as the whole of a file that only the user may read and
+// write, creating it or emptying it first; an existing file is made private
+// too. False when it could not be opened, written in full or closed.
+bool WritePrivateFile(const std::string& path, const std::string& content);
+
+}  // namespace platform
