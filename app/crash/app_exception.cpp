@@ -2,12 +2,12 @@
 
 #include "app/crash/crash_report_filter.h"
 
-#include <errno.h>
-
 #include <cstdio>
 #include <atomic>
 #include <cstdlib>
 #include <thread>
+
+#include "platform/system_info.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ const char* FailureName(AppException code) {
 }  // namespace
 
 void RaiseAppException(AppException code, int argumentCount, const std::int64_t* arguments) {
-  std::fprintf(stderr, "%s: program failure %u (%s)", program_invocation_short_name, static_cast<unsigned>(code),
+  std::fprintf(stderr, "%s: program failure %u (%s)", platform::ProgramName(), static_cast<unsigned>(code),
                FailureName(code));
   for (int i = 0; i < argumentCount; ++i) std::fprintf(stderr, "%s%lld", i ? ", " : ", arguments ", static_cast<long long>(arguments[i]));
   std::fputc('\n', stderr);

@@ -38,6 +38,7 @@
 #include "app/text/print_line.h"
 #include "app/text/statistics_screen.h"
 #include "platform/clock.h"
+#include "platform/system_info.h"
 #include "platform/window_messages.h"
 
 SceneSlots g_slots;
@@ -143,7 +144,7 @@ bool SceneInit() {
 void SceneShutdown() {
   if (!g_taskWorker.StopWorker()) {
     std::fprintf(stderr, "%s: the texture worker did not stop; leaving its objects to the end of the process\n",
-                 program_invocation_short_name);
+                 platform::ProgramName());
     g_objectsHeldByWorker = true;
     return;
   }
