@@ -8,6 +8,9 @@
 find_package(Threads REQUIRED)
 find_package(OpenGL REQUIRED)
 
+# <windows.h> (which MinGW's <GL/gl.h> includes) defines no min and max macros.
+add_compile_definitions(NOMINMAX)
+
 include(cmake/SkyloomEmbed.cmake)
 
 # skyloom_windows_library(<name> <sources...> LIBS <libraries...>)
@@ -81,7 +84,6 @@ skyloom_windows_library(skyloom_shell
   ${S}/app/shell/home_page.cpp
   LIBS skyloom_crash skyloom_common skyloom_platform skyloom_settings_catalogue)
 
-# Left out: texture_helpers.
 skyloom_windows_library(skyloom_render
   ${S}/app/render/random.cpp
   ${S}/app/render/vec3.cpp
@@ -89,6 +91,7 @@ skyloom_windows_library(skyloom_render
   ${S}/app/render/smoothy.cpp
   ${S}/app/render/task_worker.cpp
   ${S}/app/render/render_switches.cpp
+  ${S}/app/render/texture_helpers.cpp
   ${S}/app/render/camera.cpp
   ${S}/app/render/gl_shapes.cpp
   ${S}/app/render/gl_version.cpp
@@ -127,20 +130,20 @@ skyloom_windows_library(skyloom_objects
   ${S}/app/objects/star_field.cpp
   LIBS skyloom_render skyloom_shell skyloom_settings_catalogue OpenGL::GL OpenGL::GLU)
 
-# Left out: statistics_screen.
 skyloom_windows_library(skyloom_text
   ${S}/app/text/bitmap_font.cpp
   ${S}/app/text/print_line.cpp
   ${S}/app/text/help_text.cpp
+  ${S}/app/text/statistics_screen.cpp
   ${S}/app/text/frame_time_history.cpp
   ${S}/app/text/clock_text.cpp
-  LIBS skyloom_objects skyloom_render skyloom_shell skyloom_settings_catalogue skyloom_platform OpenGL::GL)
+  LIBS skyloom_objects skyloom_render skyloom_shell skyloom_music skyloom_settings_catalogue skyloom_platform OpenGL::GL)
 
 # Left out: scene.
 skyloom_windows_library(skyloom_scene
   ${S}/app/scene/generate.cpp
   ${S}/app/scene/animation.cpp
-  LIBS skyloom_shell skyloom_settings_catalogue skyloom_objects skyloom_text OpenGL::GL)
+  LIBS skyloom_shell skyloom_music skyloom_settings_catalogue skyloom_objects skyloom_text OpenGL::GL)
 
 # The built-in resources; the resource library itself waits for the Windows
 # resource loader.
@@ -169,6 +172,20 @@ skyloom_windows_library(skyloom_config
   ${S}/app/config/configuration_sheet.cpp
   LIBS skyloom_shell skyloom_settings_catalogue skyloom_builtin_resources skyloom_common skyloom_platform)
 
+skyloom_windows_library(skyloom_capture
+  ${S}/app/capture/screenshot.cpp
+  LIBS skyloom_settings_catalogue skyloom_shell skyloom_common skyloom_platform OpenGL::GL)
+
+# Left out: the platform's saver host.
+skyloom_windows_library(skyloom_saver
+  ${S}/app/shell/screensaver_main.cpp
+  ${S}/app/shell/opengl_window.cpp
+  ${S}/app/shell/battery_mode.cpp
+  ${S}/app/shell/battery_presentation.cpp
+  ${S}/app/shell/startup_common.cpp
+  LIBS skyloom_config skyloom_scene skyloom_text skyloom_capture skyloom_render skyloom_music skyloom_shell
+       skyloom_crash skyloom_platform)
+
 include(CTest)
 if(BUILD_TESTING)
   # GoogleTest from Debian's source package, built by this compiler.
@@ -187,9 +204,11 @@ if(BUILD_TESTING)
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   endfunction()
 
-  # Not yet: smoothy_test, smart_object_test, monitor_power_saving_test and
-  # task_worker_test reach code left out above (the beep, the exception and
-  # crash-report functions) or the POSIX test support.
+  # Not yet: smoothy_test, smart_object_test, monitor_power_saving_test,
+  # task_worker_test, scene_keys_test and frame_timing_test reach code left
+  # out above (the beep, the registry store, the exception and crash-report
+  # functions, ...) or the POSIX test support; shell_utilities_test,
+  # background_job_test and crash_message_test use POSIX calls or signals.
   skyloom_add_windows_test(message_names_test LIBS skyloom_common)
   skyloom_add_windows_test(noise_map_test LIBS skyloom_common)
   skyloom_add_windows_test(random_test LIBS skyloom_render)

@@ -5,14 +5,21 @@
 
 // Pixel formats and OpenGL contexts for host windows, through GLX.
 
-namespace platform {
-
+// The pixel-format flags keep the numbers of the Windows pixel-format
+// descriptor and its names, outside the namespace as the Windows headers have
+// them; the Windows build takes them from those headers.
+#ifdef _WIN32
+#include <windows.h>
+#else
 inline constexpr unsigned PFD_DOUBLEBUFFER = 0x00000001;
 inline constexpr unsigned PFD_DRAW_TO_WINDOW = 0x00000004;
 inline constexpr unsigned PFD_SUPPORT_OPENGL = 0x00000020;
 inline constexpr unsigned PFD_GENERIC_FORMAT = 0x00000040;
 inline constexpr unsigned PFD_GENERIC_ACCELERATED = 0x00001000;
 inline constexpr int PFD_TYPE_RGBA = 0;
+#endif
+
+namespace platform {
 
 struct PixelFormatDescriptor {
   unsigned short size = 40;

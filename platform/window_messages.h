@@ -2,7 +2,12 @@
 // The window messages, virtual-key codes and window styles the saver's window
 // procedures use, numbered as the desktop the saver was first written for
 // numbers them (the message-name table and the key tables depend on these).
+// The Windows build takes them, with the same names and values, from the
+// system's headers; elsewhere they are written out here.
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 inline constexpr unsigned WM_CREATE = 0x0001;
 inline constexpr unsigned WM_DESTROY = 0x0002;
 inline constexpr unsigned WM_SIZE = 0x0005;
@@ -34,6 +39,7 @@ inline constexpr unsigned VK_F4 = 0x73;
 inline constexpr unsigned VK_F5 = 0x74;
 inline constexpr unsigned VK_F7 = 0x76;
 inline constexpr unsigned VK_F12 = 0x7B;
+#endif
 inline constexpr unsigned VK_UNKNOWN = 0xFF;  // a key without a code of its own
 
 // Window styles that decide how the OpenGL window sits in the main window.

@@ -42,15 +42,15 @@ long OnCreate(platform::HostWindow* window) {
   // the window back, and its first capture needs to know where it is.
   g_shell.glWindow = window;
   platform::PixelFormatDescriptor pfd;
-  pfd.flags = platform::PFD_DRAW_TO_WINDOW | platform::PFD_SUPPORT_OPENGL;
-  if (DoubleBuffering.Get() == 1) pfd.flags |= platform::PFD_DOUBLEBUFFER;
-  pfd.pixelType = platform::PFD_TYPE_RGBA;
+  pfd.flags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+  if (DoubleBuffering.Get() == 1) pfd.flags |= PFD_DOUBLEBUFFER;
+  pfd.pixelType = PFD_TYPE_RGBA;
   pfd.colourBits = 16;
   pfd.depthBits = 16;
   const int format = static_cast<int>(CheckWin32Result(kModule, 132, platform::ChoosePixelFormat(window, pfd), 0, "ChoosePixelFormat"));
   CheckWin32Result(kModule, 141, platform::SetPixelFormat(window, format) ? 1 : 0, 0, "SetPixelFormat");
   CheckWin32Result(kModule, 167, platform::DescribePixelFormat(window, format, &pfd), 0, "DescribePixelFormat");
-  if ((pfd.flags & platform::PFD_GENERIC_FORMAT) && !(pfd.flags & platform::PFD_GENERIC_ACCELERATED))
+  if ((pfd.flags & PFD_GENERIC_FORMAT) && !(pfd.flags & PFD_GENERIC_ACCELERATED))
     g_glWindow.hardwareAccelerated = false;
 
   g_glWindow.context = platform::CreateGlContext(window);

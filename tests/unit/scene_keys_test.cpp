@@ -41,7 +41,7 @@ TEST(ElementDisableCycle, SwitchesOneElementOffAtATimeAndComesBack) {
 
 TEST(SceneKeys, DeveloperKeysAreUnhandledOutsideDeveloperMode) {
   SDC.Set(0);
-  for (unsigned key : {unsigned('C'), unsigned('O'), unsigned('Q'), VK_F4, VK_F5}) EXPECT_TRUE(SceneKey(key)) << key;
+  for (unsigned key : std::initializer_list<unsigned>{'C', 'O', 'Q', VK_F4, VK_F5}) EXPECT_TRUE(SceneKey(key)) << key;
   EXPECT_TRUE(SceneKey('Z'));
   EXPECT_FALSE(SceneKey(VK_SPACE));
   SDC.Set(571);
