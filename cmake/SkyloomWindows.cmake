@@ -33,8 +33,9 @@ skyloom_windows_library(skyloom_platform
   ${S}/platform/power_status.cpp
   LIBS OpenGL::GL OpenGL::GLU)
 
-# Left out: c_number, frame_bitmap, jpeg_decoder.
+# Left out: c_number, jpeg_decoder.
 skyloom_windows_library(skyloom_common
+  ${S}/common/frame_bitmap.cpp
   ${S}/common/resource_table.cpp
   ${S}/common/message_names.cpp
   ${S}/common/external_program.cpp
@@ -100,8 +101,8 @@ skyloom_windows_library(skyloom_render
   LIBS skyloom_common skyloom_crash skyloom_platform skyloom_shell skyloom_settings_catalogue
        Threads::Threads OpenGL::GL OpenGL::GLU)
 
-# Left out: screen_capture.
 skyloom_windows_library(skyloom_objects
+  ${S}/app/objects/screen_capture.cpp
   ${S}/app/objects/smart_object.cpp
   ${S}/app/objects/smart_object_registry.cpp
   ${S}/app/objects/billboard.cpp
@@ -139,8 +140,8 @@ skyloom_windows_library(skyloom_text
   ${S}/app/text/clock_text.cpp
   LIBS skyloom_objects skyloom_render skyloom_shell skyloom_music skyloom_settings_catalogue skyloom_platform OpenGL::GL)
 
-# Left out: scene.
 skyloom_windows_library(skyloom_scene
+  ${S}/app/scene/scene.cpp
   ${S}/app/scene/generate.cpp
   ${S}/app/scene/animation.cpp
   LIBS skyloom_shell skyloom_music skyloom_settings_catalogue skyloom_objects skyloom_text OpenGL::GL)

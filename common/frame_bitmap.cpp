@@ -1,6 +1,7 @@
 #include "common/frame_bitmap.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>  // names newer than OpenGL 1.1, which some systems' gl.h lacks
 
 #include <cerrno>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "app/objects/screen_capture.h"
 
+#include <GL/glext.h>  // names newer than OpenGL 1.1, which some systems' gl.h lacks
+
 #include <cstdlib>
 
 #include "app/render/math_utils.h"

@@ -5,6 +5,7 @@
 #include "app/scene/scene.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>  // names newer than OpenGL 1.1, which some systems' gl.h lacks
 
 #include <cstdio>
 #include <cstdlib>
