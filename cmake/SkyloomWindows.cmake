@@ -29,6 +29,7 @@ set(S ${PROJECT_SOURCE_DIR})
 # audio_library, named_lock, gtk_dialog_controls, property_sheet, session_bus.
 skyloom_windows_library(skyloom_platform
   ${S}/platform/clock.cpp
+  ${S}/platform/windows/local_time.cpp
   ${S}/platform/saver_command_line.cpp
   ${S}/platform/power_status.cpp
   LIBS OpenGL::GL OpenGL::GLU)
@@ -71,9 +72,9 @@ skyloom_windows_library(skyloom_settings_catalogue
   ${S}/app/settings/setting_lines.cpp
   LIBS skyloom_settings)
 
-# Left out: current_year.
 skyloom_windows_library(skyloom_shell
   ${S}/app/shell/tracked_alloc.cpp
+  ${S}/app/shell/current_year.cpp
   ${S}/app/shell/os_version.cpp
   ${S}/app/shell/screen_metrics.cpp
   ${S}/app/shell/companion_library.cpp
@@ -145,6 +146,9 @@ skyloom_windows_library(skyloom_scene
   ${S}/app/scene/generate.cpp
   ${S}/app/scene/animation.cpp
   LIBS skyloom_shell skyloom_music skyloom_settings_catalogue skyloom_objects skyloom_text OpenGL::GL)
+skyloom_windows_library(skyloom_overlays
+  ${S}/app/text/overlay_pass.cpp
+  LIBS skyloom_text skyloom_scene OpenGL::GL)
 
 # The built-in resources; the resource library itself waits for the Windows
 # resource loader.
@@ -184,7 +188,7 @@ skyloom_windows_library(skyloom_saver
   ${S}/app/shell/battery_mode.cpp
   ${S}/app/shell/battery_presentation.cpp
   ${S}/app/shell/startup_common.cpp
-  LIBS skyloom_config skyloom_scene skyloom_text skyloom_capture skyloom_render skyloom_music skyloom_shell
+  LIBS skyloom_config skyloom_scene skyloom_overlays skyloom_text skyloom_capture skyloom_render skyloom_music skyloom_shell
        skyloom_crash skyloom_platform)
 
 include(CTest)
@@ -216,5 +220,6 @@ if(BUILD_TESTING)
   skyloom_add_windows_test(math_utils_test LIBS skyloom_render)
   skyloom_add_windows_test(overlay_text_test LIBS skyloom_text)
   skyloom_add_windows_test(saver_command_line_test LIBS skyloom_platform)
+  skyloom_add_windows_test(local_time_test LIBS skyloom_platform)
   skyloom_add_windows_test(crash_report_arguments_test LIBS skyloom_crash_report)
 endif()

@@ -2,9 +2,11 @@
 
 #include <ctime>
 
+#include "platform/local_time.h"
+
 int CurrentYear() {
   std::time_t now = std::time(nullptr);
   std::tm local;
-  if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr) return 0;
+  if (now == static_cast<std::time_t>(-1) || !platform::LocalCalendarTime(now, &local)) return 0;
   return local.tm_year + 1900;
 }

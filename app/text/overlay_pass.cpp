@@ -22,6 +22,7 @@
 #include "app/text/clock_text.h"
 #include "app/text/frame_time_history.h"
 #include "common/product_info.h"
+#include "platform/local_time.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ void DrawClock() {
   // Rounded in 64 bits: a large time factor may carry the clock past 2038.
   const std::time_t t = static_cast<std::time_t>(std::llround(g_frameClock.AnimationClock()));
   std::tm local{};
-  if (localtime_r(&t, &local) != nullptr) {
+  if (platform::LocalCalendarTime(t, &local)) {
     char text[128];
     FormatClockText(local, CurrentYear(), text, sizeof text);
     DrawWhite(0.02f, 1.0f - LineHeight() * 1.1f, text);
