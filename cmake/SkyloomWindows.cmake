@@ -34,8 +34,9 @@ skyloom_windows_library(skyloom_platform
   ${S}/platform/power_status.cpp
   LIBS OpenGL::GL OpenGL::GLU)
 
-# Left out: c_number, jpeg_decoder.
+# Left out: jpeg_decoder.
 skyloom_windows_library(skyloom_common
+  ${S}/platform/windows/c_number.cpp
   ${S}/common/frame_bitmap.cpp
   ${S}/common/resource_table.cpp
   ${S}/common/message_names.cpp
@@ -216,6 +217,7 @@ if(BUILD_TESTING)
   # background_job_test and crash_message_test use POSIX calls or signals.
   skyloom_add_windows_test(message_names_test LIBS skyloom_common)
   skyloom_add_windows_test(noise_map_test LIBS skyloom_common)
+  skyloom_add_windows_test(c_number_test LIBS skyloom_common)
   skyloom_add_windows_test(random_test LIBS skyloom_render)
   skyloom_add_windows_test(math_utils_test LIBS skyloom_render)
   skyloom_add_windows_test(overlay_text_test LIBS skyloom_text)
