@@ -30,6 +30,7 @@ set(S ${PROJECT_SOURCE_DIR})
 skyloom_windows_library(skyloom_platform
   ${S}/platform/clock.cpp
   ${S}/platform/windows/local_time.cpp
+  ${S}/platform/windows/gl_function.cpp
   ${S}/platform/saver_command_line.cpp
   ${S}/platform/power_status.cpp
   LIBS OpenGL::GL OpenGL::GLU)

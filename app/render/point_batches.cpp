@@ -1,4 +1,3 @@
-#define GL_GLEXT_PROTOTYPES 1
 #include "app/render/point_batches.h"
 
 #include <GL/glext.h>
@@ -7,17 +6,48 @@
 #include <cstdint>
 
 #include "app/render/gl_version.h"
+#include "platform/gl_function.h"
+
+namespace {
+
+// The buffer-object functions are newer than OpenGL 1.1, so they come from the
+// current context's driver by name.
+struct BufferFunctions {
+  PFNGLGENBUFFERSPROC genBuffers = nullptr;
+  PFNGLDELETEBUFFERSPROC deleteBuffers = nullptr;
+  PFNGLBINDBUFFERPROC bindBuffer = nullptr;
+  PFNGLBUFFERDATAPROC bufferData = nullptr;
+};
+BufferFunctions g_gl;
+
+template <typename Function>
+void Look(Function* function, const char* name) {
+  *function = reinterpret_cast<Function>(platform::GlFunction(name));
+}
+
+// False when the driver lacks one of them.
+bool LoadBufferFunctions() {
+  Look(&g_gl.genBuffers, "glGenBuffers");
+  Look(&g_gl.deleteBuffers, "glDeleteBuffers");
+  Look(&g_gl.bindBuffer, "glBindBuffer");
+  Look(&g_gl.bufferData, "glBufferData");
+  return g_gl.genBuffers != nullptr && g_gl.deleteBuffers != nullptr && g_gl.bindBuffer != nullptr &&
+         g_gl.bufferData != nullptr;
+}
+
+}  // namespace
 
 bool PointBatches::BufferObjectsAvailable() { return GlVersionAtLeast(1.5); }
 
 void PointBatches::Create(bool bufferObject) {
   if (exists_) return;
   exists_ = true;
-  if (bufferObject) glGenBuffers(1, &buffer_);
+  // Without the functions the points are drawn from memory.
+  if (bufferObject && LoadBufferFunctions()) g_gl.genBuffers(1, &buffer_);
 }
 
 void PointBatches::Delete() {
-  if (buffer_ != 0) glDeleteBuffers(1, &buffer_);
+  if (buffer_ != 0) g_gl.deleteBuffers(1, &buffer_);
   buffer_ = 0;
   exists_ = false;
   classes_.clear();
@@ -46,10 +76,10 @@ void PointBatches::Finish() {
     for (int i = 0; i < 4; ++i) lastColor_[i] = collecting_.back().color[i];
   }
   if (buffer_ == 0) return;  // drawn from collecting_
-  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(collecting_.size() * sizeof(Vertex)),
-               collecting_.empty() ? nullptr : collecting_.data(), GL_STATIC_DRAW);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  g_gl.bindBuffer(GL_ARRAY_BUFFER, buffer_);
+  g_gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(collecting_.size() * sizeof(Vertex)),
+                  collecting_.empty() ? nullptr : collecting_.data(), GL_STATIC_DRAW);
+  g_gl.bindBuffer(GL_ARRAY_BUFFER, 0);
   // The points live in the buffer now; the copy here is not kept.
   std::vector<Vertex>().swap(collecting_);
 }
@@ -59,7 +89,7 @@ void PointBatches::Draw() const {
   // Offsets into the bound buffer, or addresses in memory.
   std::uintptr_t base = 0;
   if (buffer_ != 0) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    g_gl.bindBuffer(GL_ARRAY_BUFFER, buffer_);
   } else {
     base = reinterpret_cast<std::uintptr_t>(collecting_.data());
   }
@@ -73,7 +103,7 @@ void PointBatches::Draw() const {
     if (pointClass.count > 0) glDrawArrays(GL_POINTS, pointClass.first, pointClass.count);
   }
   glPopClientAttrib();
-  if (buffer_ != 0) glBindBuffer(GL_ARRAY_BUFFER, 0);
+  if (buffer_ != 0) g_gl.bindBuffer(GL_ARRAY_BUFFER, 0);
   // Drawing from a colour array leaves the current colour undefined.
   if (anyPoint_) glColor4fv(lastColor_);
 }
