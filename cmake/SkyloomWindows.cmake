@@ -23,7 +23,7 @@ endfunction()
 
 set(S ${PROJECT_SOURCE_DIR})
 
-# Left out: registry_store, message_box, resource_library, system_info, beep,
+# Left out: registry_store, message_box, resource_library, system_info,
 # gl_context, host_window_x, monitor_power, process_affinity, x_display,
 # process, user_folders, wallpaper, desktop_capture, foreign_window,
 # audio_library, named_lock, gtk_dialog_controls, property_sheet, session_bus.
@@ -31,6 +31,7 @@ skyloom_windows_library(skyloom_platform
   ${S}/platform/clock.cpp
   ${S}/platform/windows/local_time.cpp
   ${S}/platform/windows/gl_function.cpp
+  ${S}/platform/windows/beep.cpp
   ${S}/platform/saver_command_line.cpp
   ${S}/platform/power_status.cpp
   LIBS OpenGL::GL OpenGL::GLU)
@@ -211,10 +212,10 @@ if(BUILD_TESTING)
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   endfunction()
 
-  # Not yet: smoothy_test, smart_object_test, monitor_power_saving_test,
-  # task_worker_test, scene_keys_test and frame_timing_test reach code left
-  # out above (the beep, the registry store, the exception and crash-report
-  # functions, ...) or the POSIX test support; shell_utilities_test,
+  # Not yet: smart_object_test, monitor_power_saving_test, task_worker_test,
+  # scene_keys_test and frame_timing_test reach code left out above (the
+  # registry store, thread names, the exception and crash-report functions,
+  # ...) or the POSIX test support; shell_utilities_test,
   # background_job_test and crash_message_test use POSIX calls or signals.
   skyloom_add_windows_test(message_names_test LIBS skyloom_common)
   skyloom_add_windows_test(noise_map_test LIBS skyloom_common)
@@ -225,4 +226,5 @@ if(BUILD_TESTING)
   skyloom_add_windows_test(saver_command_line_test LIBS skyloom_platform)
   skyloom_add_windows_test(local_time_test LIBS skyloom_platform)
   skyloom_add_windows_test(crash_report_arguments_test LIBS skyloom_crash_report)
+  skyloom_add_windows_test(smoothy_test LIBS skyloom_render)
 endif()

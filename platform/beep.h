@@ -2,8 +2,9 @@
 
 namespace platform {
 
-// The default system beep: the X bell of the saver's display, or the terminal
-// bell when there is no display connection.
+// The default system beep: on Linux the X bell of the saver's display, or the
+// terminal bell when there is no display connection; on Windows the default
+// sound.
 void Beep();
 
 }  // namespace platform
