@@ -26,7 +26,8 @@ set(S ${PROJECT_SOURCE_DIR})
 # Left out: registry_store, message_box, resource_library, system_info,
 # gl_context, host_window_x, monitor_power, process_affinity, x_display,
 # process, user_folders, wallpaper, desktop_capture, foreign_window,
-# audio_library, named_lock, gtk_dialog_controls, property_sheet, session_bus.
+# audio_library, named_lock, gtk_dialog_controls, property_sheet, session_bus,
+# file_system, thread_name.
 skyloom_windows_library(skyloom_platform
   ${S}/platform/clock.cpp
   ${S}/platform/windows/local_time.cpp
@@ -184,7 +185,7 @@ skyloom_windows_library(skyloom_capture
   ${S}/app/capture/screenshot.cpp
   LIBS skyloom_settings_catalogue skyloom_shell skyloom_common skyloom_platform OpenGL::GL)
 
-# Left out: the platform's saver host.
+# Left out: the platform's saver host, and the program itself (saver_main).
 skyloom_windows_library(skyloom_saver
   ${S}/app/shell/screensaver_main.cpp
   ${S}/app/shell/opengl_window.cpp
