@@ -267,22 +267,6 @@ void OnRootChildChanged(const XEvent& e) {
   if (g_host.main != nullptr && child != g_host.main->xid) KeepOnTop();
 }
 
-// The process id a window names in _NET_WM_PID, or 0.
-long WindowProcessId(Window xid) {
-  Display* d = g_host.display;
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  long pid = 0;
-  if (XGetWindowProperty(d, xid, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
-                         &items, &after, &data) == Success &&
-      type == XA_CARDINAL && format == 32 && items == 1)
-    pid = *reinterpret_cast<long*>(data);
-  if (data != nullptr) XFree(data);
-  return pid;
-}
-
 // True when the input focus is on a window of a program the saver started
 // (the playlist's player). Such a program would have been started hidden, and
 // its taking the focus is no doing of the user's.
@@ -295,7 +279,7 @@ bool FocusOnOwnProgram() {
   // on a window inside it.
   const Window root = DefaultRootWindow(d);
   for (Window w = focus; w != None && w != PointerRoot && w != root;) {
-    const long pid = WindowProcessId(w);
+    const long pid = WindowProcessId(d, w);
     if (pid > 0) return IsOwnDescendant(static_cast<int>(pid));
     Window rootReturn, parent = None, *children = nullptr;
     unsigned count = 0;

@@ -1,5 +1,7 @@
 #include "platform/x_display.h"
 
+#include <X11/Xatom.h>
+
 namespace platform {
 namespace {
 Display* g_display = nullptr;
@@ -24,6 +26,20 @@ void CloseSharedDisplay() {
 void ForgetLostDisplay() {
   g_display = nullptr;
   g_tried = true;
+}
+
+long WindowProcessId(Display* display, Window window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  long pid = 0;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type,
+                         &format, &items, &after, &data) == Success &&
+      type == XA_CARDINAL && format == 32 && items == 1)
+    pid = *reinterpret_cast<long*>(data);
+  if (data != nullptr) XFree(data);
+  return pid;
 }
 
 }  // namespace platform
