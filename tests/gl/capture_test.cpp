@@ -20,7 +20,7 @@
 #include "app/capture/screenshot.h"
 #include "app/settings/settings_catalogue.h"
 #include "app/shell/screen_metrics.h"
-#include "platform/x_display.h"
+#include "platform/linux/x_display.h"
 #include "tests/support/bell_counter.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/private_x_server.h"

@@ -18,8 +18,8 @@
 #include "app/shell/screen_metrics.h"
 #include "app/shell/shell_state.h"
 #include "platform/desktop_capture.h"
-#include "platform/host_window_internal.h"
-#include "platform/x_display.h"
+#include "platform/linux/host_window_internal.h"
+#include "platform/linux/x_display.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/private_x_server.h"
 

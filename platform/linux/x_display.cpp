@@ -1,4 +1,4 @@
-#include "platform/x_display.h"
+#include "platform/linux/x_display.h"
 
 #include <X11/Xatom.h>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/dialog_page.h"
-#include "platform/gtk_dialog_controls.h"
+#include "platform/linux/gtk_dialog_controls.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gtk_dialog_controls.h"
+#include "platform/linux/gtk_dialog_controls.h"
 
 #include <cctype>
 #include <cstdio>

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/process.h"
-#include "platform/x_display.h"
+#include "platform/linux/x_display.h"
 
 extern char** environ;
 

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/host_window_internal.h"
+#include "platform/linux/host_window_internal.h"
 #include "platform/process.h"
 #include "platform/window_messages.h"
-#include "platform/x_display.h"
+#include "platform/linux/x_display.h"
 
 namespace platform {
 namespace {

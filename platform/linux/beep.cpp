@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/x_display.h"
+#include "platform/linux/x_display.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/host_window_internal.h"
-#include "platform/x_display.h"
+#include "platform/linux/host_window_internal.h"
+#include "platform/linux/x_display.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/dpms.h>
 
-#include "platform/x_display.h"
+#include "platform/linux/x_display.h"
 
 namespace platform {
 namespace {

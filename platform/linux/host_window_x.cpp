@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "platform/host_window_internal.h"
-#include "platform/x_display.h"
+#include "platform/linux/host_window_internal.h"
+#include "platform/linux/x_display.h"
 
 namespace platform {
 

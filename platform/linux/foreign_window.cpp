@@ -2,7 +2,7 @@
 
 #include <X11/Xlib.h>
 
-#include "platform/x_display.h"
+#include "platform/linux/x_display.h"
 
 namespace platform {
 namespace {
