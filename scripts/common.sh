@@ -10,8 +10,8 @@ SKYLOOM_BUILD_PACKAGES="g++ cmake pkg-config libx11-dev libxrandr-dev libxext-de
 SKYLOOM_TEST_PACKAGES="xvfb libgl1-mesa-dri xdotool x11-utils imagemagick locales vsftpd sox libsox-fmt-all strace
   vorbis-tools dbus dbus-x11 at-spi2-core libatk-adaptor python3-pyatspi xscreensaver xscreensaver-data lintian python3-gi"
 
-# The Windows cross build and Wine, for scripts/run-windows-tests only.
-SKYLOOM_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix googletest wine64 wine"
+# The Windows cross build and Wine, for the Windows stage (scripts/run-windows-tests).
+SKYLOOM_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix googletest wine64 wine xvfb libgl1-mesa-dri"
 
 SKYLOOM_LOGS=$SKYLOOM_BUILD/logs
 
@@ -61,4 +61,33 @@ skyloom_build() {
 
 skyloom_configure_and_build() {
   cmake -S "$SKYLOOM_ROOT" -B "$SKYLOOM_BUILD" "$@" && cmake --build "$SKYLOOM_BUILD" -j "$(nproc)"
+}
+
+# skyloom_start_xvfb: a private Xvfb on a display number it chooses itself (it
+# writes the number to the given descriptor); sets DISPLAY and SKYLOOM_XVFB_PID.
+# The caller stops it (skyloom_stop_xvfb) when done.
+skyloom_start_xvfb() {
+  local display_file
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$display_file" 2>/dev/null &
+  SKYLOOM_XVFB_PID=$!
+  for _ in $(seq 1 200); do
+    [ -s "$display_file" ] && break
+    sleep 0.05
+  done
+  if [ ! -s "$display_file" ]; then
+    echo "Xvfb did not start" >&2
+    rm -f "$display_file"
+    return 1
+  fi
+  export DISPLAY=":$(head -n1 "$display_file")"
+  rm -f "$display_file"
+}
+
+skyloom_stop_xvfb() {
+  if [ -n "${SKYLOOM_XVFB_PID:-}" ]; then
+    kill "$SKYLOOM_XVFB_PID" 2>/dev/null || true
+    wait "$SKYLOOM_XVFB_PID" 2>/dev/null || true
+    SKYLOOM_XVFB_PID=""
+  fi
 }

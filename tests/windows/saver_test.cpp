@@ -1,0 +1,438 @@
+// The saver program on Windows, driven as a user and the system's screen saver
+// settings drive it: full screen with keys and mouse, the preview inside a
+// window of this test, and a missing resource library. Each test starts
+// Skyloom.exe from the build folder and waits for what it expects by polling.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const wchar_t* kSettingsKey = L"Software\\Lumenfold\\Skyloom";
+
+std::wstring Folder(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/")); }
+
+std::wstring TestFolder() {
+  wchar_t path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return Folder(path);
+}
+
+std::wstring SaverPath() { return TestFolder() + L"\\Skyloom.exe"; }
+
+bool WaitUntil(const std::function<bool()>& condition, int seconds) {
+  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
+  while (GetTickCount64() < end) {
+    if (condition()) return true;
+    Sleep(50);
+  }
+  return condition();
+}
+
+// A fresh, empty folder in the temporary folder, removed with what it holds.
+class TempFolder {
+ public:
+  TempFolder() {
+    wchar_t base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    path_ = std::wstring(base) + L"skyloom-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(counter_++);
+    CreateDirectoryW(path_.c_str(), nullptr);
+  }
+  ~TempFolder() {
+    std::wstring from = path_ + L'\0';
+    SHFILEOPSTRUCTW op = {};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NO_UI;
+    SHFileOperationW(&op);
+  }
+  const std::wstring& Path() const { return path_; }
+
+  // The files in the folder whose names match the pattern.
+  std::vector<std::wstring> Files(const wchar_t* pattern) const {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((path_ + L"\\" + pattern).c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+      names.push_back(path_ + L"\\" + found.cFileName);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return names;
+  }
+
+ private:
+  static inline int counter_ = 0;
+  std::wstring path_;
+};
+
+void ClearSettings() { RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey); }
+
+void SetStringSetting(const wchar_t* name, const std::wstring& value) {
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+}
+
+// The setting's type and bytes as the registry holds them; false when absent.
+bool ReadSetting(const wchar_t* name, DWORD* type, std::vector<BYTE>* data) {
+  DWORD size = 0;
+  if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, name, RRF_RT_ANY | RRF_NOEXPAND, type, nullptr, &size) !=
+      ERROR_SUCCESS)
+    return false;
+  data->resize(size);
+  return RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, name, RRF_RT_ANY | RRF_NOEXPAND, type, data->data(), &size) ==
+         ERROR_SUCCESS;
+}
+
+// A started program; ended at the end of the test if it is still running.
+class Program {
+ public:
+  explicit Program(const std::wstring& commandLine) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    std::wstring line = commandLine;
+    started_ = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_);
+    if (started_) CloseHandle(info_.hThread);
+  }
+  ~Program() {
+    if (!started_) return;
+    if (Running()) TerminateProcess(info_.hProcess, 99);
+    WaitForSingleObject(info_.hProcess, 10000);
+    CloseHandle(info_.hProcess);
+  }
+  bool Started() const { return started_ != FALSE; }
+  DWORD Id() const { return info_.dwProcessId; }
+  bool Running() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
+  // The exit code once the program has ended within the time, else -1.
+  long ExitCodeWithin(int seconds) const {
+    if (WaitForSingleObject(info_.hProcess, static_cast<DWORD>(seconds) * 1000) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(info_.hProcess, &code);
+    return static_cast<long>(code);
+  }
+
+ private:
+  BOOL started_ = FALSE;
+  PROCESS_INFORMATION info_ = {};
+};
+
+std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
+
+struct WindowSearch {
+  DWORD process;
+  const wchar_t* className;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM param) {
+  auto* search = reinterpret_cast<WindowSearch*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(hwnd, &owner);
+  wchar_t name[64] = {};
+  GetClassNameW(hwnd, name, 64);
+  if (owner == search->process && IsWindowVisible(hwnd) && wcscmp(name, search->className) == 0) {
+    search->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A visible top-level window of the process with the class name, or null.
+HWND WindowOfProcess(DWORD process, const wchar_t* className) {
+  WindowSearch search = {process, className, nullptr};
+  EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The mean of every colour channel over the screen, 0 to 255, and how many
+// pixels differ clearly between red, green and blue (a lit, coloured scene
+// has some; a blank or grey screen none).
+struct ScreenFigures {
+  double mean = 0;
+  long colouredPixels = 0;
+};
+
+ScreenFigures MeasureScreen() {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  ScreenFigures figures;
+  const auto* pixels = static_cast<const std::uint8_t*>(bits);
+  double sum = 0;
+  for (long i = 0; i < static_cast<long>(width) * height; ++i) {
+    const int b = pixels[i * 4], g = pixels[i * 4 + 1], r = pixels[i * 4 + 2];
+    sum += r + g + b;
+    if (std::max({r, g, b}) - std::min({r, g, b}) > 24) ++figures.colouredPixels;
+  }
+  figures.mean = sum / (3.0 * width * height);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return figures;
+}
+
+void PressKey(WORD key) {
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+  inputs[0].ki.wVk = inputs[1].ki.wVk = key;
+  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, inputs, sizeof(INPUT));
+}
+
+void MovePointerTo(int x, int y) {
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+  input.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &input, sizeof input);
+}
+
+std::vector<std::uint8_t> ReadFile(const std::wstring& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::uint32_t Le32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+// Checks the layout of a 24-bit bottom-up bitmap file of the given size and
+// answers the mean of its pixel bytes.
+double CheckBitmap(const std::wstring& path, int width, int height) {
+  const std::vector<std::uint8_t> bytes = ReadFile(path);
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+  EXPECT_EQ(bytes.size(), 54 + stride * height);
+  if (bytes.size() != 54 + stride * height) return 0;
+  EXPECT_EQ(bytes[0], 'B');
+  EXPECT_EQ(bytes[1], 'M');
+  EXPECT_EQ(Le32(bytes, 2), bytes.size());
+  EXPECT_EQ(Le32(bytes, 10), 54u);  // pixels right after the two headers
+  EXPECT_EQ(Le32(bytes, 14), 40u);
+  EXPECT_EQ(static_cast<std::int32_t>(Le32(bytes, 18)), width);
+  EXPECT_EQ(static_cast<std::int32_t>(Le32(bytes, 22)), height);  // positive: bottom row first
+  EXPECT_EQ(bytes[28] | bytes[29] << 8, 24);
+  EXPECT_EQ(Le32(bytes, 30), 0u);  // uncompressed
+  double sum = 0;
+  for (std::size_t i = 54; i < bytes.size(); ++i) sum += bytes[i];
+  return sum / static_cast<double>(bytes.size() - 54);
+}
+
+class SaverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearSettings();
+    // Screenshots go to a folder of the test's own.
+    SetStringSetting(L"AppDir", outputs_.Path());
+    MovePointerTo(20, 20);
+  }
+  void TearDown() override { ClearSettings(); }
+
+  // Starts the saver full screen and waits until it shows a lit, coloured scene.
+  void StartFullScreen(std::unique_ptr<Program>* saver) {
+    *saver = std::make_unique<Program>(Quoted(SaverPath()) + L" /s");
+    ASSERT_TRUE((*saver)->Started());
+    ScreenFigures figures;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          figures = MeasureScreen();
+          return figures.mean > 3 && figures.colouredPixels > 500;
+        },
+        90))
+        << "the screen stayed dark or grey: mean " << figures.mean << ", coloured pixels " << figures.colouredPixels;
+    ASSERT_NE(WindowOfProcess((*saver)->Id(), L"WindowsScreenSaverClass"), nullptr);
+  }
+
+  TempFolder outputs_;
+};
+
+TEST_F(SaverTest, FullScreenDrawsTakesAScreenshotAndEndsOnAKey) {
+  std::unique_ptr<Program> saver;
+  StartFullScreen(&saver);
+  PressKey('S');
+  std::vector<std::wstring> shots;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        shots = outputs_.Files(L"*.bmp");
+        return !shots.empty() && ReadFile(shots[0]).size() > 54;
+      },
+      30))
+      << "no screenshot";
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(shots[0]).size() >= 54 + 3840u * 720; }, 30));
+  EXPECT_GT(CheckBitmap(shots[0], GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)), 3.0);
+  EXPECT_TRUE(saver->Running()) << "a command key does not end the saver";
+
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(saver->ExitCodeWithin(30), 0);
+
+  // What every start records.
+  DWORD type = 0;
+  std::vector<BYTE> data;
+  for (const wchar_t* counter : {L"UCS", L"UCA"}) {
+    ASSERT_TRUE(ReadSetting(counter, &type, &data)) << counter;
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD)) << counter;
+    ASSERT_EQ(data.size(), 4u) << counter;
+    EXPECT_EQ(data[0], 1) << counter;
+  }
+  ASSERT_TRUE(ReadSetting(L"OpenGLVendor", &type, &data));
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_GT(data.size(), 2u);
+}
+
+TEST_F(SaverTest, FullScreenToleratesATwitchOfTheMouseAndEndsOnMovement) {
+  std::unique_ptr<Program> saver;
+  StartFullScreen(&saver);
+  MovePointerTo(22, 21);
+  // The screenshot is taken after the small movement was handled: the saver
+  // still runs then.
+  PressKey('S');
+  ASSERT_TRUE(WaitUntil([&] { return !outputs_.Files(L"*.bmp").empty(); }, 30)) << "the saver ended on a twitch";
+  EXPECT_TRUE(saver->Running());
+  MovePointerTo(300, 200);
+  EXPECT_EQ(saver->ExitCodeWithin(30), 0);
+}
+
+// A window of this test that stands in for the preview box of the system's
+// screen saver settings. It runs on a thread of its own, which pumps its
+// messages until it is told to destroy the window.
+class PreviewHost {
+ public:
+  PreviewHost() {
+    thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    WaitUntil([&] { return window_ != nullptr; }, 10);
+  }
+  ~PreviewHost() {
+    Destroy();
+    WaitForSingleObject(thread_, 10000);
+    CloseHandle(thread_);
+  }
+  HWND Window() const { return window_; }
+  void Destroy() {
+    if (window_ != nullptr) PostMessageW(window_, WM_CLOSE, 0, 0);
+  }
+
+ private:
+  static DWORD WINAPI Run(void* self) {
+    auto* host = static_cast<PreviewHost*>(self);
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"SkyloomTestPreviewHost";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Preview", WS_OVERLAPPED | WS_VISIBLE, 40, 40, 320,
+                                  240, nullptr, nullptr, windowClass.hInstance, nullptr);
+    host->window_ = window;
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      if (message.hwnd == window && message.message == WM_CLOSE) {
+        DestroyWindow(window);
+        break;
+      }
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    return 0;
+  }
+
+  HANDLE thread_ = nullptr;
+  HWND volatile window_ = nullptr;
+};
+
+// The deepest first child: the saver's drawing window inside its main window.
+HWND InnermostChild(HWND window) {
+  HWND child = GetWindow(window, GW_CHILD);
+  return child == nullptr ? nullptr : (GetWindow(child, GW_CHILD) != nullptr ? GetWindow(child, GW_CHILD) : child);
+}
+
+TEST_F(SaverTest, PreviewDrawsInsideTheHostWindowAndEndsWithIt) {
+  PreviewHost host;
+  ASSERT_NE(host.Window(), nullptr);
+  RECT client;
+  GetClientRect(host.Window(), &client);
+  wchar_t handle[32];
+  std::swprintf(handle, 32, L"%llu", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(host.Window())));
+  Program saver(Quoted(SaverPath()) + L" /p " + handle);
+  ASSERT_TRUE(saver.Started());
+  HWND drawing = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        drawing = InnermostChild(host.Window());
+        return drawing != nullptr;
+      },
+      60))
+      << "nothing was put inside the preview window";
+  // OpenGL drawn into a child window cannot be seen in a picture of the
+  // screen here, so the saver's own screenshot shows what it drew. Keys do
+  // not end a preview.
+  std::vector<std::wstring> shots;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        PostMessageW(drawing, WM_KEYDOWN, 'S', 0);
+        Sleep(200);
+        shots = outputs_.Files(L"*.bmp");
+        return !shots.empty() && ReadFile(shots.back()).size() >= 54 + 960u * 240;
+      },
+      90))
+      << "no screenshot of the preview";
+  EXPECT_GT(CheckBitmap(shots.back(), client.right, client.bottom), 3.0);
+  EXPECT_TRUE(saver.Running());
+  host.Destroy();
+  EXPECT_EQ(saver.ExitCodeWithin(30), 0);
+}
+
+TEST_F(SaverTest, AMissingResourceLibraryIsReportedAndEndsTheSaver) {
+  TempFolder folder;
+  const std::wstring copy = folder.Path() + L"\\Skyloom.exe";
+  ASSERT_TRUE(CopyFileW(SaverPath().c_str(), copy.c_str(), FALSE));
+  Program saver(Quoted(copy) + L" /s");
+  ASSERT_TRUE(saver.Started());
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        box = WindowOfProcess(saver.Id(), L"#32770");
+        return box != nullptr;
+      },
+      60))
+      << "no message box";
+  wchar_t caption[64] = {}, text[1024] = {};
+  GetWindowTextW(box, caption, 64);
+  GetDlgItemTextW(box, 0xFFFF, text, 1024);
+  EXPECT_STREQ(caption, L"Error");
+  std::wstring upper = copy;
+  CharUpperW(upper.data());
+  const std::wstring library = upper.substr(0, upper.size() - 4) + L".DLL";
+  EXPECT_EQ(std::wstring(text),
+            L"The program \"Skyloom\" can not run because the following file is missing:\r\n\r\n" + library);
+  EXPECT_TRUE(saver.Running()) << "the saver waits for the answer";
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(saver.ExitCodeWithin(30), 1);
+}
+
+}  // namespace
