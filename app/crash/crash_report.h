@@ -6,3 +6,8 @@
 // display, and answers the exit code: 2, doing nothing, unless the process
 // named is the one that started this one.
 int RunCrashReport(const char* processText, const char* factsText);
+
+// The program's entry point asks first: true for the report process's command
+// line (kCrashReportArgument first), which it runs, answering its exit code in
+// `exitCode`.
+bool RunCrashReportCommand(int argc, char** argv, int* exitCode);

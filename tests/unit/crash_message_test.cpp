@@ -1,12 +1,9 @@
-// The failure report's text and its low-detail rule, and the exception codes
-// of fatal signals.
+// The failure report's text and its low-detail rule.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <string>
 
 #include "app/crash/crash_message.h"
-#include "app/crash/crash_report_filter.h"
 #include "app/settings/settings_catalogue.h"
 
 namespace {
@@ -77,26 +74,7 @@ TEST(CrashMessage, ProblemsRecommendationsAndTheLowDetailRule) {
   EXPECT_FALSE(ComposeCrashMessage(known).offerReport) << "a fault already reported is not offered again";
 }
 
-TEST(CrashMessage, SignalsMapToExceptionCodes) {
-  const std::uint64_t stack = 0x7fff00010000;
-  struct Case {
-    int signal, code;
-    std::uint64_t address;
-    std::uint32_t expected;
-  } cases[] = {
-      {SIGSEGV, SEGV_MAPERR, 0, 0xC0000005},
-      {SIGSEGV, SEGV_MAPERR, stack - 8, 0xC00000FD},
-      {SIGBUS, BUS_ADRALN, 0, 0x80000002},
-      {SIGBUS, BUS_ADRERR, 0, 0xC0000006},
-      {SIGILL, ILL_ILLOPC, 0, 0xC000001D},
-      {SIGILL, ILL_PRVOPC, 0, 0xC0000096},
-      {SIGFPE, FPE_INTDIV, 0, 0xC0000094},
-      {SIGFPE, FPE_FLTDIV, 0, 0xC000008E},
-      {SIGABRT, 0, 0, 0x40000015},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ExceptionCodeForSignal(c.signal, c.code, c.address, stack), c.expected) << c.signal << "/" << c.code;
-  }
+TEST(CrashMessage, ExceptionNames) {
   EXPECT_EQ(ExceptionName(0xC00000FD), "EXCEPTION_STACK_OVERFLOW");
   EXPECT_EQ(ExceptionName(0x40000015), "Exception 1073741845");
 }

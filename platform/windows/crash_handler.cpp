@@ -1,0 +1,137 @@
+#include "platform/crash_handler.h"
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/windows/wide_text.h"
+
+namespace platform {
+namespace {
+
+// Stack kept back on every thread for the handler of its stack overflow.
+constexpr ULONG kHandlerStackBytes = 64 * 1024;
+
+// The Windows content of FaultDetails: where the exception's record and
+// context lie in the failed process, for a minidump written from outside.
+struct ExceptionFault {
+  std::uint64_t exceptionPointers;
+  std::uint32_t exceptionFlags;
+};
+static_assert(sizeof(ExceptionFault) <= sizeof(FaultDetails::bytes), "an exception's details fit in FaultDetails");
+
+// Prepared at installation: the heap may be what failed.
+FaultRecorder g_record = nullptr;
+wchar_t g_programPath[MAX_PATH * 4];
+wchar_t g_commandLine[8192];  // CreateProcessW may write into it
+// The thread that is reporting, 0 while none is.
+std::atomic<DWORD> g_reportingThread{0};
+
+// One argument as CommandLineToArgvW and the C runtime read it back: in
+// quotes, with each quote and the backslashes before a quote or the closing
+// quote escaped.
+std::wstring Quoted(const std::wstring& argument) {
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, L'\\');
+  return quoted + L"\"";
+}
+
+// Suspends every other thread of the process; they stay so until it ends.
+void HoldOtherThreads() {
+  const DWORD self = GetCurrentThreadId();
+  const DWORD process = GetCurrentProcessId();
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return;
+  THREADENTRY32 entry;
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != process || entry.th32ThreadID == self) continue;
+    if (HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID)) {
+      SuspendThread(thread);
+      CloseHandle(thread);
+    }
+  }
+  CloseHandle(snapshot);
+}
+
+LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* pointers) {
+  const DWORD code = pointers->ExceptionRecord->ExceptionCode;
+  BeginFailureReport(static_cast<int>(code));
+  Fault fault = {};
+  fault.code = code;
+  fault.codeAddress = reinterpret_cast<std::uintptr_t>(pointers->ExceptionRecord->ExceptionAddress);
+  fault.thread = CurrentThreadId();
+  const ExceptionFault details = {reinterpret_cast<std::uintptr_t>(pointers), pointers->ExceptionRecord->ExceptionFlags};
+  std::memcpy(fault.details.bytes, &details, sizeof details);
+  g_record(fault);
+  RunReportProcess();
+  EndFailedProcess(static_cast<int>(code));
+}
+
+}  // namespace
+
+int CurrentProcessId() { return static_cast<int>(GetCurrentProcessId()); }
+
+int CurrentThreadId() { return static_cast<int>(GetCurrentThreadId()); }
+
+void BeginFailureReport(int exitCode) {
+  const DWORD self = GetCurrentThreadId();
+  DWORD none = 0;
+  if (g_reportingThread.compare_exchange_strong(none, self)) return;
+  if (none == self) EndFailedProcess(exitCode);
+  for (;;) Sleep(INFINITE);
+}
+
+// The other threads are held once the report process has started: one held
+// inside the heap would keep CreateProcessW from finishing.
+void RunReportProcess() {
+  if (g_record == nullptr) return;
+  STARTUPINFOW startup;
+  std::memset(&startup, 0, sizeof startup);
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process;
+  if (!CreateProcessW(g_programPath, g_commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return;
+  HoldOtherThreads();
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
+void EndFailedProcess(int exitCode) {
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exitCode));
+  for (;;) Sleep(INFINITE);
+}
+
+void PrepareThreadForCrashHandler() {
+  ULONG bytes = kHandlerStackBytes;
+  SetThreadStackGuarantee(&bytes);
+}
+
+bool InstallCrashHandler(FaultRecorder record, const std::vector<std::string>& reportArguments) {
+  if (g_record != nullptr) return true;
+  const DWORD length = GetModuleFileNameW(nullptr, g_programPath, MAX_PATH * 4);
+  if (length == 0 || length >= MAX_PATH * 4) return false;
+  std::wstring line = Quoted(g_programPath);
+  for (const std::string& argument : reportArguments) line += L" " + Quoted(WideFromUtf8(argument));
+  if (line.size() >= sizeof g_commandLine / sizeof g_commandLine[0]) return false;
+  std::memcpy(g_commandLine, line.c_str(), (line.size() + 1) * sizeof(wchar_t));
+  g_record = record;
+  PrepareThreadForCrashHandler();
+  SetUnhandledExceptionFilter(OnUnhandledException);
+  return true;
+}
+
+}  // namespace platform
