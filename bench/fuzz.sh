@@ -31,7 +31,7 @@ done
 sources_of() {
   case $1 in
     settings_file) echo "platform/registry_store.cpp" ;;
-    jpeg_decoder) echo "common/jpeg_decoder.cpp -ljpeg" ;;
+    jpeg_decoder) echo "common/jpeg_decoder.cpp common/jpeg_output.cpp -ljpeg" ;;
     saver_command_line) echo "platform/saver_command_line.cpp" ;;
     crash_report_arguments) echo "app/crash/crash_report_arguments.cpp" ;;
     relay_arguments) echo "quillet/relay_arguments.cpp platform/saver_command_line.cpp" ;;

@@ -1,11 +1,13 @@
 #include "common/jpeg_decoder.h"
 
-#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
+
+#include "common/jpeg_output.h"
 
 extern "C" {
 #include <jerror.h>
@@ -106,8 +108,7 @@ void UseMemorySource(DecodeState* s, const unsigned char* bytes, std::size_t siz
 // An allocator that answers null (the plain C one under memory pressure) ends
 // the decoding with this message.
 void NoMemoryFor(DecodeState* s, unsigned width, unsigned height) {
-  std::snprintf(s->err.message, sizeof s->err.message, "There is not enough memory for a picture of %u x %u pixels",
-                width, height);
+  std::snprintf(s->err.message, sizeof s->err.message, "%s", JpegNoMemoryText(width, height).c_str());
 }
 
 // Runs the library over the whole picture into s->image. Answers false after a
@@ -125,23 +126,19 @@ bool RunDecompressor(DecodeState* s, const unsigned char* bytes, std::size_t siz
   jpeg_create_decompress(cinfo);
   UseMemorySource(s, bytes, size);
   jpeg_read_header(cinfo, TRUE);
-  if (cinfo->out_color_space != JCS_GRAYSCALE && cinfo->out_color_space != JCS_RGB) {
-    std::snprintf(s->err.message, sizeof s->err.message,
-                  "Only greyscale and colour (RGB) pictures can be shown; this one has %d colour components",
-                  cinfo->num_components);
-    jpeg_destroy_decompress(cinfo);
-    return false;
-  }
-  // A header may claim any size up to 65500 x 65500; refuse what no texture
-  // could hold before the buffers for it are asked for.
-  if (cinfo->image_width > kMaxJpegEdge || cinfo->image_height > kMaxJpegEdge ||
-      static_cast<std::uint64_t>(cinfo->image_width) * cinfo->image_height > kMaxJpegPixels) {
-    std::snprintf(s->err.message, sizeof s->err.message,
-                  "The picture is %u x %u pixels; at most %u x %u and %u million pixels can be shown",
-                  static_cast<unsigned>(cinfo->image_width), static_cast<unsigned>(cinfo->image_height), kMaxJpegEdge,
-                  kMaxJpegEdge, kMaxJpegPixels / (1024 * 1024));
-    jpeg_destroy_decompress(cinfo);
-    return false;
+  // The library hands out one component as greyscale and three as RGB; others
+  // (CMYK, YCCK) as they are stored. The refusal's text is gone before the
+  // next call that may jump back.
+  {
+    const int stored = cinfo->out_color_space == JCS_GRAYSCALE ? 1
+                       : cinfo->out_color_space == JCS_RGB     ? 3
+                                                               : cinfo->num_components;
+    const std::string refusal = JpegHeaderRefusal(cinfo->image_width, cinfo->image_height, stored);
+    if (!refusal.empty()) {
+      std::snprintf(s->err.message, sizeof s->err.message, "%s", refusal.c_str());
+      jpeg_destroy_decompress(cinfo);
+      return false;
+    }
   }
   jpeg_start_decompress(cinfo);
 
@@ -174,14 +171,6 @@ bool RunDecompressor(DecodeState* s, const unsigned char* bytes, std::size_t siz
   return true;
 }
 
-void FlipRows(unsigned char* image, std::size_t rowBytes, int height) {
-  for (int i = 0; i < height / 2; ++i) {
-    unsigned char* a = image + rowBytes * i;
-    unsigned char* b = image + rowBytes * (height - 1 - i);
-    std::swap_ranges(a, a + rowBytes, b);
-  }
-}
-
 }  // namespace
 
 unsigned char* DecodeJpegFromMemory(const unsigned char* bytes, std::size_t size, int* width, int* height,
@@ -196,21 +185,12 @@ unsigned char* DecodeJpegFromMemory(const unsigned char* bytes, std::size_t size
     return nullptr;
   }
 
-  const std::size_t rowBytes = static_cast<std::size_t>(s->width) * 3;
-  FlipRows(s->image, rowBytes, s->height);
-
-  const std::size_t stride = BitmapStride(s->width);
-  unsigned char* padded = static_cast<unsigned char*>(hooks.allocator.allocate(stride * s->height));
+  unsigned char* padded = BottomUpPaddedRgb(s->image, s->width, s->height, hooks.allocator);
   if (padded == nullptr) {
     hooks.allocator.release(s->image);
     NoMemoryFor(s.get(), static_cast<unsigned>(s->width), static_cast<unsigned>(s->height));
     if (hooks.failure != nullptr) hooks.failure(s->err.message);
     return nullptr;
-  }
-  for (int y = 0; y < s->height; ++y) {
-    unsigned char* out = padded + stride * y;
-    std::memcpy(out, s->image + rowBytes * y, rowBytes);
-    std::memset(out + rowBytes, 0, stride - rowBytes);
   }
   hooks.allocator.release(s->image);
   *width = s->width;

@@ -4,9 +4,11 @@
 
 #include "common/frame_bitmap.h"  // PixelBufferAllocator
 
-// JPEG decoding from memory with libjpeg, into the layout OpenGL's default
-// unpacking expects: 3 bytes per pixel (red, green, blue), the bottom row first,
-// every row padded with zero bytes to a multiple of 4 bytes (BitmapStride).
+// JPEG decoding from memory, with libjpeg on Linux and the header-only
+// stb_image on Windows, into the layout OpenGL's default unpacking expects: 3
+// bytes per pixel (red, green, blue), the bottom row first, every row padded
+// with zero bytes to a multiple of 4 bytes (BitmapStride). Progressive pictures
+// decode like baseline ones.
 
 struct JpegDecodeHooks {
   // Where the pixel buffers come from; the saver passes its tracked allocator.
@@ -14,7 +16,9 @@ struct JpegDecodeHooks {
   PixelBufferAllocator allocator{std::malloc, std::free};
   // Receives the library's text of the first warning of a picture (for example
   // corrupt but decodable data); decoding goes on. Null ignores warnings. Called
-  // from inside the library: it must return normally, never throw.
+  // from inside the library: it must return normally, never throw. On Windows
+  // the only warning is for stray bytes between markers; picture data that
+  // libjpeg would warn about and decode may fail there.
   void (*warning)(const char* message) = nullptr;
   // Receives the library's text when decoding gives up. Null: nothing is said.
   void (*failure)(const char* message) = nullptr;

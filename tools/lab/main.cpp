@@ -1,13 +1,17 @@
 // skyloom-lab: a command-line window into the saver's settings and generators.
+// The commands that go through the settings store are built where the build
+// has one (SKYLOOM_LAB_SETTINGS_COMMANDS).
 #include <cstdio>
 #include <cstring>
 
 #include "tools/lab/dist_command.h"
 #include "tools/lab/noise_command.h"
 #include "tools/lab/rand_command.h"
+#if SKYLOOM_LAB_SETTINGS_COMMANDS
 #include "tools/lab/render_command.h"
 #include "tools/lab/scene_command.h"
 #include "tools/lab/settings_commands.h"
+#endif
 
 namespace {
 
@@ -18,16 +22,20 @@ struct Command {
 };
 
 const Command kCommands[] = {
+#if SKYLOOM_LAB_SETTINGS_COMMANDS
     {"settings", RunSettingsCommand, "settings              every setting: name, type, value"},
     {"set", RunSetCommand, "set NAME VALUE        change one setting"},
+#endif
     {"rand", RunRandCommand, "rand --seed S --count N  the first N draws of the generator seeded with S"},
     {"dist", RunDistCommand,
      "dist NAME --seed S --count N [LO HI]  N values of a distribution: unit, int, triangular, falling, fallingint"},
     {"noise", RunNoiseCommand,
      "noise --seed S --size N --coverage C --roughness H [--pgm]  the N x N noise map's bytes (or PGM image)"},
+#if SKYLOOM_LAB_SETTINGS_COMMANDS
     {"scene", RunSceneCommand, "scene --seed S [--set NAME=VALUE]...  the first scene's decisions as JSON"},
     {"render", RunRenderCommand,
      "render --seed S [--at SECONDS] [--size WxH] [--set NAME=VALUE]... OUT.png  the scene as a PNG picture"},
+#endif
 };
 
 int Usage() {

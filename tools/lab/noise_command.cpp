@@ -7,6 +7,7 @@
 
 #include "common/noise_map.h"
 #include "common/random_generator.h"
+#include "platform/binary_output.h"
 #include "tools/lab/lab_arguments.h"
 
 int RunNoiseCommand(int argc, char** argv) {
@@ -36,6 +37,7 @@ int RunNoiseCommand(int argc, char** argv) {
   SeedRandom(seed);
   const float percentage = GenerateNoiseMap(map.data(), params);
 
+  platform::UseBinaryStandardOutput();
   if (args.Has("--pgm")) std::printf("P5\n%d %d\n255\n", params.size, params.size);
   std::fwrite(map.data(), 1, map.size(), stdout);
   const int written = FinishOutput("noise");
