@@ -6,8 +6,9 @@
 namespace platform {
 
 // The audio plug-in, loaded at run time with its nine operations resolved by
-// name. A file that is missing, is no shared object, or lacks one of the nine
-// names does not load.
+// name. A file that is missing, is no shared object (DLL on Windows), or lacks
+// one of the nine names does not load. A plug-in that loads stays in memory
+// to the process's end, whatever Free does to the handle.
 class AudioLibrary {
  public:
   struct Functions {
@@ -34,6 +35,11 @@ class AudioLibrary {
   void Free();
 
  private:
+  // Fills `calls` through the system's lookup of a name in the loaded file;
+  // false when one of the nine is missing.
+  using Lookup = void* (*)(void* handle, const char* name);
+  static bool ResolveCalls(void* handle, Lookup lookup, Functions* calls);
+
   void* handle_ = nullptr;
   Functions calls_;
 };

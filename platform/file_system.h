@@ -3,8 +3,10 @@
 
 namespace platform {
 
+// Paths are UTF-8; on Windows either separator goes.
+
 // Creates the folder and any missing folders above it, readable by others
-// (the user's file-creation mask applies). True when the folder exists
+// (the user's file-creation mask applies; on Windows the folder above decides). True when the folder exists
 // afterwards; false, with errno telling why, otherwise (ENOTDIR when the path
 // names something that is not a folder).
 bool CreateFolders(const std::string& path);
@@ -17,8 +19,8 @@ bool PathExists(const std::string& path);
 bool IsRegularFile(const std::string& path);
 
 // Writes `content` as the whole of a file that only the user may read and
-// write, creating it or emptying it first; an existing file is made private
-// too. False when it could not be opened, written in full or closed.
+// write (mode 0600; on Windows an access list granting the user alone), creating
+// it or emptying it first; an existing file is made private too. False when it could not be opened, written in full or closed.
 bool WritePrivateFile(const std::string& path, const std::string& content);
 
 }  // namespace platform

@@ -1,8 +1,9 @@
 #pragma once
 
-// The display's power saving (DPMS). The power-off and low-power features both
-// map to DPMS being enabled; a server without the DPMS extension has nothing to
-// switch and reports both as inactive.
+// The display's power saving. On Linux DPMS: the power-off and low-power
+// features both map to DPMS being enabled; a server without the DPMS extension
+// has nothing to switch and reports both as inactive. On Windows the system's
+// two settings of those names, changed for the session only.
 
 namespace platform {
 

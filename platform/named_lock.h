@@ -1,13 +1,14 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace platform {
 
-// A lock shared by the user's processes under a name: an advisory lock
-// (flock) on a file of that name in $XDG_RUNTIME_DIR, or, without that folder,
-// in the system's temporary folder with the user id added to the name. It is
-// held until Release, the object's end or the process's end, whichever comes
-// first; a program started meanwhile does not inherit it.
+// A lock shared by the user's processes under a name. On Linux an advisory
+// lock (flock) on a file of that name (platform/linux/named_lock_file.h); on
+// Windows a named mutex, held by whoever made it while any handle to it is
+// open. It is held until Release, the object's end or the process's end,
+// whichever comes first; a program started meanwhile does not inherit it.
 class NamedLock {
  public:
   NamedLock() = default;
@@ -16,19 +17,18 @@ class NamedLock {
   NamedLock& operator=(const NamedLock&) = delete;
 
   enum class Result { kAcquired, kHeldElsewhere, kUnavailable };
-  // Takes the lock without waiting. kHeldElsewhere: another process holds it;
-  // kUnavailable: its file cannot be opened or locked (Problem() says why).
+  // Takes the lock without waiting. kHeldElsewhere: another process holds it
+  // (another NamedLock of this process counts as another process);
+  // kUnavailable: it cannot be made (Problem() says why).
   Result TryAcquire(const std::string& name);
-  bool Held() const { return fd_ >= 0; }
+  bool Held() const { return holder_ != kNone; }
   void Release();
   const std::string& Problem() const { return problem_; }
 
  private:
-  int fd_ = -1;
+  static constexpr std::intptr_t kNone = -1;
+  std::intptr_t holder_ = kNone;  // the lock file's descriptor, or the mutex's handle
   std::string problem_;
 };
-
-// The file a named lock uses.
-std::string NamedLockPath(const std::string& name);
 
 }  // namespace platform

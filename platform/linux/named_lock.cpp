@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/linux/named_lock_file.h"
+
 namespace platform {
 
 std::string NamedLockPath(const std::string& name) {
@@ -19,7 +21,7 @@ std::string NamedLockPath(const std::string& name) {
 }
 
 NamedLock::Result NamedLock::TryAcquire(const std::string& name) {
-  if (fd_ >= 0) return Result::kAcquired;
+  if (Held()) return Result::kAcquired;
   const std::string path = NamedLockPath(name);
   // Not through a link: in a shared temporary folder another user could point
   // one at a file of ours.
@@ -37,15 +39,15 @@ NamedLock::Result NamedLock::TryAcquire(const std::string& name) {
     close(fd);
     return elsewhere ? Result::kHeldElsewhere : Result::kUnavailable;
   }
-  fd_ = fd;
+  holder_ = fd;
   problem_.clear();
   return Result::kAcquired;
 }
 
 void NamedLock::Release() {
-  if (fd_ < 0) return;
-  close(fd_);  // closing the only descriptor releases the lock
-  fd_ = -1;
+  if (!Held()) return;
+  close(static_cast<int>(holder_));  // closing the only descriptor releases the lock
+  holder_ = kNone;
 }
 
 }  // namespace platform

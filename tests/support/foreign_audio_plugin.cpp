@@ -5,7 +5,11 @@
 // lacks one of the nine operations.
 #include "audio/skyloom_audio.h"
 
+#ifdef _WIN32
+#define EXPORT __declspec(dllexport)
+#else
 #define EXPORT __attribute__((visibility("default")))
+#endif
 
 extern "C" {
 

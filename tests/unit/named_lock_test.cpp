@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/linux/named_lock_file.h"
 #include "platform/named_lock.h"
 #include "tests/support/run_program.h"
 

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/linux/registry_file.h"
+#include "platform/private_registry.h"
 #include "tests/support/run_program.h"
 
 using platform::RegistryStore;
@@ -172,11 +174,35 @@ TEST_F(RegistryStoreTest, FolderAndFileArePrivate) {
   ASSERT_TRUE(store.Open());
   ASSERT_TRUE(store.Write("FovX", Dword(50)));
   struct stat st;
-  ASSERT_EQ(stat(store.FolderPath().c_str(), &st), 0);
+  ASSERT_EQ(stat((temp_ / "Lumenfold/Skyloom").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  ASSERT_EQ(stat(store.FilePath().c_str(), &st), 0);
+  ASSERT_EQ(stat(FilePath().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(store.FilePath(), FilePath());
+  EXPECT_EQ(platform::regfile::FilePath(platform::regfile::ConfigHome(), kKey), FilePath());
+}
+
+// A private registry is a folder of its own standing in as the configuration
+// folder while it lives; afterwards the variable is as it was and the folder
+// is gone.
+TEST_F(RegistryStoreTest, APrivateRegistryIsAFolderThatGoesWithIt) {
+  RegistryStore store(kKey);
+  ASSERT_TRUE(store.Open());
+  ASSERT_TRUE(store.Write("FovX", Dword(45)));
+  std::string folder;
+  {
+    platform::PrivateRegistry registry;
+    ASSERT_TRUE(registry.Made());
+    folder = std::getenv("XDG_CONFIG_HOME");
+    EXPECT_NE(folder, temp_.Path());
+    ASSERT_TRUE(registry.CopyKey(kKey));
+    EXPECT_EQ(ReadWholeFile(folder + "/Lumenfold/Skyloom/settings.reg"), ReadWholeFile(FilePath()));
+  }
+  EXPECT_EQ(std::string(std::getenv("XDG_CONFIG_HOME")), temp_.Path());
+  struct stat st;
+  EXPECT_NE(stat(folder.c_str(), &st), 0) << folder;
+  unsetenv("XDG_CONFIG_HOME");
+  { platform::PrivateRegistry registry; }
+  EXPECT_EQ(std::getenv("XDG_CONFIG_HOME"), nullptr) << "an unset variable is unset again";
 }
 
 TEST_F(RegistryStoreTest, AFolderThatCannotBeMadeFailsTheOpen) {

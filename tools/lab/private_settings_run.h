@@ -10,7 +10,7 @@
 // True in that process.
 bool InPrivateSettingsRun();
 
-// Copies the user's settings to a temporary folder, applies each "NAME=VALUE"
+// Copies the user's settings to a private registry, applies each "NAME=VALUE"
 // of `sets` in order to the copy, and runs this program again with
 // "skyloom-lab COMMAND" and the given arguments on the copy; then removes the
 // copy. Answers the run's exit code, or kLabUsageError after saying why when a

@@ -1,0 +1,119 @@
+#include "platform/file_system.h"
+
+#include <aclapi.h>
+#include <direct.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/windows/wide_text.h"
+
+namespace platform {
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// The length of the path's root, which is there to begin with: "C:\", "C:",
+// "\\server\share\" (and so "\\?\C:\"), "\" or nothing.
+std::size_t RootLength(const std::wstring& path) {
+  if (path.size() >= 2 && path[1] == L':') return path.size() >= 3 && IsSeparator(path[2]) ? 3 : 2;
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    std::size_t end = 2;
+    for (int part = 0; part < 2 && end < path.size(); ++part) {
+      while (end < path.size() && !IsSeparator(path[end])) ++end;
+      if (end < path.size()) ++end;
+    }
+    return end;
+  }
+  return !path.empty() && IsSeparator(path[0]) ? 1 : 0;
+}
+
+DWORD Attributes(const std::string& path) { return GetFileAttributesW(WideFromUtf8(path).c_str()); }
+
+// An access list that grants the user alone everything, and the security
+// descriptor that carries it without inheriting anything from the folder.
+class UserOnlyAccess {
+ public:
+  UserOnlyAccess() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    user_.resize(size);
+    const bool known = size != 0 && GetTokenInformation(token, TokenUser, user_.data(), size, &size);
+    CloseHandle(token);
+    if (!known) return;
+    PSID sid = reinterpret_cast<TOKEN_USER*>(user_.data())->User.Sid;
+    acl_.resize(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(sid));
+    made_ = InitializeAcl(Acl(), static_cast<DWORD>(acl_.size()), ACL_REVISION) &&
+            AddAccessAllowedAce(Acl(), ACL_REVISION, FILE_ALL_ACCESS, sid) &&
+            InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) &&
+            SetSecurityDescriptorDacl(&descriptor_, TRUE, Acl(), FALSE) &&
+            SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+  }
+  bool Made() const { return made_; }
+  ACL* Acl() { return reinterpret_cast<ACL*>(acl_.data()); }
+  SECURITY_DESCRIPTOR* Descriptor() { return &descriptor_; }
+
+ private:
+  std::vector<unsigned char> user_;
+  std::vector<unsigned char> acl_;
+  SECURITY_DESCRIPTOR descriptor_{};
+  bool made_ = false;
+};
+
+}  // namespace
+
+bool CreateFolders(const std::string& path) {
+  const std::wstring wide = WideFromUtf8(path);
+  const std::size_t root = RootLength(wide);
+  for (std::size_t end = root; end <= wide.size(); ++end) {
+    if (end < wide.size() && !IsSeparator(wide[end])) continue;
+    if (end == root || IsSeparator(wide[end - 1])) continue;  // the root, or a doubled separator
+    const std::wstring part = wide.substr(0, end);
+    if (_wmkdir(part.c_str()) != 0 && errno != EEXIST) return false;
+    const DWORD attributes = GetFileAttributesW(part.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      errno = ENOENT;
+      return false;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      errno = ENOTDIR;
+      return false;
+    }
+  }
+  if (root == wide.size()) {  // nothing but a root: it has to be there
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    errno = attributes == INVALID_FILE_ATTRIBUTES ? ENOENT : ENOTDIR;
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+  return true;
+}
+
+bool PathExists(const std::string& path) { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool IsRegularFile(const std::string& path) {
+  const DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+}
+
+bool WritePrivateFile(const std::string& path, const std::string& content) {
+  UserOnlyAccess access;
+  if (!access.Made()) return false;
+  SECURITY_ATTRIBUTES security{sizeof security, access.Descriptor(), FALSE};
+  HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE | WRITE_DAC, 0, &security, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  // The security given to CreateFileW applies only to a file it creates. A
+  // file system without access lists (FAT) has nothing to set.
+  SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                  nullptr, access.Acl(), nullptr);
+  DWORD done = 0;
+  const bool written =
+      WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &done, nullptr) && done == content.size();
+  return CloseHandle(file) && written;
+}
+
+}  // namespace platform
