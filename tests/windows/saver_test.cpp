@@ -397,7 +397,7 @@ TEST_F(SaverTest, PreviewDrawsInsideTheHostWindowAndEndsWithIt) {
         PostMessageW(drawing, WM_KEYDOWN, 'S', 0);
         Sleep(200);
         shots = outputs_.Files(L"*.bmp");
-        return !shots.empty() && ReadFile(shots.back()).size() >= 54 + 960u * 240;
+        return !shots.empty() && ReadFile(shots.back()).size() >= 54 + 3u * client.right * client.bottom;
       },
       90))
       << "no screenshot of the preview";
