@@ -60,7 +60,7 @@ bool OpenWithShell(const char* text) {
 
 bool FileExists(const char* path) {
   if (path == nullptr || path[0] == '\0') return false;
-  FILE* file = std::fopen(path, "r");
+  FILE* file = platform::OpenFile(path, "r");
   if (file != nullptr) {
     std::fclose(file);
     return true;

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_system.h"
+
 namespace {
 
 const std::size_t kFileHeaderSize = 14;
@@ -78,7 +80,7 @@ bool WriteFrameBitmap(int width, int height, const char* path, const PixelBuffer
   std::memset(pixels, 0, static_cast<std::size_t>(imageSize));
 
   // 2. The file.
-  FILE* file = std::fopen(path, "wb");
+  FILE* file = platform::OpenFile(path, "wb");
   if (file == nullptr) {
     const int reason = errno;
     allocator.release(pixels);

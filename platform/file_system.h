@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <string>
 
 namespace platform {
@@ -10,6 +11,11 @@ namespace platform {
 // afterwards; false, with errno telling why, otherwise (ENOTDIR when the path
 // names something that is not a folder).
 bool CreateFolders(const std::string& path);
+
+// Opens a file as fopen does, with the path in UTF-8 on every platform (the C
+// library of Windows takes its narrow paths in the system's code page, so a
+// path with other characters needs the wide call there).
+std::FILE* OpenFile(const std::string& path, const char* mode);
 
 // True when the path names anything in the file system, following links,
 // whether or not we may read it.

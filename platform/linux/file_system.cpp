@@ -23,6 +23,8 @@ bool CreateFolders(const std::string& path) {
   return true;
 }
 
+std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
 bool PathExists(const std::string& path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0;

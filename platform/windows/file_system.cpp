@@ -91,6 +91,10 @@ bool CreateFolders(const std::string& path) {
   return true;
 }
 
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+  return _wfopen(WideFromUtf8(path).c_str(), WideFromUtf8(mode).c_str());
+}
+
 bool PathExists(const std::string& path) { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
 
 bool IsRegularFile(const std::string& path) {

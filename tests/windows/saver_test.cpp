@@ -45,7 +45,9 @@ class TempFolder {
   TempFolder() {
     wchar_t base[MAX_PATH];
     GetTempPathW(MAX_PATH, base);
-    path_ = std::wstring(base) + L"skyloom-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+    // Not only ASCII: paths reach the saver through the registry and go to
+    // the system's wide file calls.
+    path_ = std::wstring(base) + L"skyloom-t\u00ebst-\u661f-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
             std::to_wstring(counter_++);
     CreateDirectoryW(path_.c_str(), nullptr);
   }
@@ -389,19 +391,21 @@ TEST_F(SaverTest, PreviewDrawsInsideTheHostWindowAndEndsWithIt) {
       60))
       << "nothing was put inside the preview window";
   // OpenGL drawn into a child window cannot be seen in a picture of the
-  // screen here, so the saver's own screenshot shows what it drew. Keys do
-  // not end a preview.
-  std::vector<std::wstring> shots;
+  // screen here, so the saver's own screenshots show what it drew, until one
+  // shows the scene lit (it fades in). Keys do not end a preview.
+  const std::size_t wholeFile = 54 + ((3u * client.right + 3) & ~3u) * client.bottom;
+  double mean = 0;
   ASSERT_TRUE(WaitUntil(
       [&] {
         PostMessageW(drawing, WM_KEYDOWN, 'S', 0);
         Sleep(200);
-        shots = outputs_.Files(L"*.bmp");
-        return !shots.empty() && ReadFile(shots.back()).size() >= 54 + 3u * client.right * client.bottom;
+        const std::vector<std::wstring> shots = outputs_.Files(L"*.bmp");
+        if (shots.empty() || ReadFile(shots.back()).size() < wholeFile) return false;
+        mean = CheckBitmap(shots.back(), client.right, client.bottom);
+        return mean > 3.0;
       },
       90))
-      << "no screenshot of the preview";
-  EXPECT_GT(CheckBitmap(shots.back(), client.right, client.bottom), 3.0);
+      << "no lit screenshot of the preview; the last one's mean " << mean;
   EXPECT_TRUE(saver.Running());
   host.Destroy();
   EXPECT_EQ(saver.ExitCodeWithin(30), 0);
