@@ -11,7 +11,7 @@ SKYLOOM_TEST_PACKAGES="xvfb libgl1-mesa-dri xdotool x11-utils imagemagick locale
   vorbis-tools dbus dbus-x11 at-spi2-core libatk-adaptor python3-pyatspi xscreensaver xscreensaver-data lintian python3-gi"
 
 # The Windows cross build and Wine, for scripts/run-windows-tests only.
-SKYLOOM_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix googletest wine64 wine"
+SKYLOOM_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix googletest wine64 wine xvfb"
 
 SKYLOOM_LOGS=$SKYLOOM_BUILD/logs
 
