@@ -250,15 +250,16 @@ bool DescendsFromUs(DWORD pid) {
   return false;
 }
 
-// Opens a file or address with the shell's "open" verb. With `wait`, the shell
-// finishes its part before it returns (a program about to end must not leave
-// it half done), and `process` receives the handler's process when the shell
-// started one. No error dialog of the shell's: a failure is answered.
-bool ShellOpen(const std::wstring& target, bool wait, HANDLE* process) {
+// Opens a file or address with the shell's "open" verb. The shell finishes its
+// part before it returns: COM is ended right after, and a program about to end
+// must not leave it half done. `process`, when given, receives the handler's
+// process when the shell started one. No error dialog of the shell's: a
+// failure is answered.
+bool ShellOpen(const std::wstring& target, HANDLE* process) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   SHELLEXECUTEINFOW info = {};
   info.cbSize = sizeof info;
-  info.fMask = SEE_MASK_FLAG_NO_UI | (wait ? SEE_MASK_NOASYNC | SEE_MASK_NOCLOSEPROCESS : 0);
+  info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC | (process != nullptr ? SEE_MASK_NOCLOSEPROCESS : 0);
   info.lpVerb = L"open";
   info.lpFile = target.c_str();
   info.nShow = SW_SHOWNORMAL;
@@ -283,7 +284,7 @@ struct HandOver {
 
 void RunHandOver(std::shared_ptr<HandOver> handOver) {
   HANDLE handler = nullptr;
-  bool taken = ShellOpen(handOver->target, true, &handler);
+  bool taken = ShellOpen(handOver->target, &handler);
   if (taken && handler != nullptr) {
     // The handler has the request once it waits for input, or has ended
     // (having passed the request to a copy of itself already running).
@@ -321,7 +322,7 @@ int StartProcess(const std::vector<std::string>& argv, const std::string& workin
   }
   // A console program started from a program without a console would get a
   // console window of its own.
-  DWORD flags = CREATE_NEW_PROCESS_GROUP | CREATE_UNICODE_ENVIRONMENT;
+  DWORD flags = CREATE_NEW_PROCESS_GROUP;
   if (GetConsoleWindow() == nullptr) flags |= CREATE_NO_WINDOW;
   flags |= tied ? CREATE_SUSPENDED : CREATE_BREAKAWAY_FROM_JOB;
 
@@ -329,28 +330,27 @@ int StartProcess(const std::vector<std::string>& argv, const std::string& workin
   if (tied) job = NewJob();
 
   PROCESS_INFORMATION started = {};
-  auto create = [&](DWORD extraFlags, LPPROC_THREAD_ATTRIBUTE_LIST attributes) {
+  auto create = [&](LPPROC_THREAD_ATTRIBUTE_LIST attributes) {
+    // The system may write into the command line it is given.
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
-    if (attributes != nullptr) {
-      startup.lpAttributeList = attributes;
-      extraFlags |= EXTENDED_STARTUPINFO_PRESENT;
-    }
+    startup.lpAttributeList = attributes;
     startup.StartupInfo.cb = attributes != nullptr ? sizeof(STARTUPINFOEXW) : sizeof(STARTUPINFOW);
+    const DWORD extended = attributes != nullptr ? EXTENDED_STARTUPINFO_PRESENT : 0;
     return CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, inherited.empty() ? FALSE : TRUE,
-                          flags | extraFlags, nullptr, folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo,
+                          flags | extended, nullptr, folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo,
                           &started) != FALSE;
   };
-  bool created = create(0, handleList.Get());
+  bool created = create(handleList.Get());
   // A system without the handle list still hands over the standard handles
   // (with whatever else of ours is inheritable).
   if (!created && handleList.Get() != nullptr && GetLastError() == ERROR_INVALID_PARAMETER)
-    created = create(0, nullptr);
+    created = create(nullptr);
   // A job we are in may not let a process leave it: then the detached program
   // stays in that job, which is not ours.
   if (!created && !tied && GetLastError() == ERROR_ACCESS_DENIED) {
     flags &= ~static_cast<DWORD>(CREATE_BREAKAWAY_FROM_JOB);
-    created = create(0, handleList.Get());
+    created = create(handleList.Get());
   }
   if (!created) {
     if (job != nullptr) CloseHandle(job);
@@ -491,7 +491,7 @@ bool IsOwnDescendant(int pid) {
 
 bool OpenWithDefaultHandler(const std::string& text) {
   if (text.empty()) return false;
-  return ShellOpen(WideFromUtf8(text), false, nullptr);
+  return ShellOpen(WideFromUtf8(text), nullptr);
 }
 
 bool OpenWithDefaultHandlerAndWait(const std::string& text, int timeoutMs) {

@@ -174,6 +174,22 @@ TEST(SpawnProcess, WorkingFolderAndStandardInputFromAFile) {
   EXPECT_EQ(platform::SpawnProcessWith({Helper(), "where", out}, work, folder / "missing.txt"), 0);
 }
 
+// A pipe of ours that the child held too would never report its end to us.
+TEST(SpawnProcess, OnlyTheStandardHandlesAreInherited) {
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+  HANDLE reading = nullptr;
+  HANDLE writing = nullptr;
+  ASSERT_TRUE(CreatePipe(&reading, &writing, &inheritable, 0));
+  const int pid = platform::SpawnProcess({Helper(), "sleep"});
+  CloseHandle(writing);
+  ASSERT_GT(pid, 0);
+  DWORD available = 0;
+  EXPECT_FALSE(PeekNamedPipe(reading, nullptr, 0, nullptr, &available, nullptr)) << "the child holds our pipe";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BROKEN_PIPE));
+  CloseHandle(reading);
+  platform::EndProcess(pid);
+}
+
 TEST(SpawnProcess, AProgramThatIsNotThereIsNotStarted) {
   TestFolder folder;
   EXPECT_EQ(platform::SpawnProcess({folder / "missing.exe"}), 0);
