@@ -9,7 +9,8 @@ struct HostWindow;
 // row first, each row padded to a multiple of 4 bytes. Call it before the
 // window is mapped to get the desktop the window is about to cover. Parts of
 // the area beyond the screen's edges come out black. False when there is no
-// display or window, or the screen cannot be read.
+// display or window, or the screen cannot be read. On Windows the area is
+// that of the window's client area, and the screen is all monitors together.
 bool CaptureDesktopArea(HostWindow* window, int width, int height, unsigned char* bottomUpBgrRowsPaddedTo4);
 
 }  // namespace platform

@@ -9,7 +9,8 @@ namespace platform {
 // Creates the folder and any missing folders above it, readable by others
 // (the user's file-creation mask applies; on Windows the folder above decides). True when the folder exists
 // afterwards; false, with errno telling why, otherwise (ENOTDIR when the path
-// names something that is not a folder).
+// names something that is not a folder). On Windows backslashes and slashes both
+// separate folders, and new folders take the permissions of the one above.
 bool CreateFolders(const std::string& path);
 
 // Opens a file as fopen does, with the path in UTF-8 on every platform (the C
@@ -28,5 +29,11 @@ bool IsRegularFile(const std::string& path);
 // write (mode 0600; on Windows an access list granting the user alone), creating
 // it or emptying it first; an existing file is made private too. False when it could not be opened, written in full or closed.
 bool WritePrivateFile(const std::string& path, const std::string& content);
+
+// True when this process can create a file in the folder, found out by
+// creating one: permission bits do not tell (an administrator, access control
+// lists, a read-only mount). Nothing is left behind. False when the path is
+// not a folder.
+bool CanCreateFilesIn(const std::string& folder);
 
 }  // namespace platform

@@ -20,6 +20,10 @@ namespace platform {
 //
 // Answers whether the wallpaper was set. A relative path is taken from the
 // current directory.
+//
+// On Windows the full path goes to the system (SPI_SETDESKWALLPAPER), stored
+// in the user's profile and announced to every window; a path naming no file
+// is refused.
 bool SetDesktopWallpaper(const std::string& path);
 
 }  // namespace platform

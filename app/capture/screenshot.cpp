@@ -7,10 +7,12 @@
 
 #include "app/settings/settings_catalogue.h"
 #include "app/shell/app_dir.h"
+#include "app/shell/output_folder.h"
 #include "app/shell/screen_metrics.h"
 #include "app/shell/tracked_alloc.h"
 #include "common/external_program.h"
 #include "common/frame_bitmap.h"
+#include "common/product_info.h"
 #include "platform/beep.h"
 #include "platform/file_system.h"
 #include "platform/system_info.h"
@@ -25,33 +27,39 @@ bool g_wallpaperRequested = false;
 int g_screenshotCounter = 0;
 
 const PixelBufferAllocator kTrackedPixels = {TrackedAlloc, TrackedFree};
-const char kDefaultFolderName[] = "Skyloom";
 
 void ReportFailure(const char* what, const std::string& path, int reason) {
   std::fprintf(stderr, "%s: could not save the %s %s: %s\n", platform::ProgramName(), what, path.c_str(),
                std::strerror(reason));
 }
 
+// The user's own folders for the files, used when the AppDir folder cannot
+// take them. Empty when the home folder is unknown.
+std::string UserScreenshotFolder() {
+  const std::string pictures = platform::PicturesFolder();
+  return pictures.empty() ? pictures : pictures + "/" + kProductInfo.productName;
+}
+
+std::string UserWallpaperFolder() {
+  return platform::WallpaperPictureFolder(kProductInfo.makerName, kProductInfo.productName);
+}
+
 // The folder the files go to, as an absolute path, so that the current
 // directory never matters. False, after telling why, when there is none.
-bool OutputFolder(const char* what, std::string* folder) {
-  std::string chosen = AppDirFolder();
+bool OutputFolder(const char* what, const std::string& userFolder, std::string* folder) {
+  const std::string appDir = AppDirFolder();
+  const std::string chosen = ChooseOutputFolder(appDir, userFolder);
   if (chosen.empty()) {
-    const std::string pictures = platform::PicturesFolder();
-    if (pictures.empty()) {
-      std::fprintf(stderr, "%s: could not save the %s: the home folder is unknown\n", platform::ProgramName(),
-                   what);
-      return false;
-    }
-    chosen = pictures + "/" + kDefaultFolderName;
-    // Readable by others like the pictures folder around it; screenshots of a
-    // screensaver are nothing private.
-    if (!platform::CreateFolders(chosen)) {
-      const int reason = errno;
-      std::fprintf(stderr, "%s: could not save the %s: cannot create the folder %s: %s\n",
-                   platform::ProgramName(), what, chosen.c_str(), std::strerror(reason));
-      return false;
-    }
+    std::fprintf(stderr, "%s: could not save the %s: the home folder is unknown\n", platform::ProgramName(), what);
+    return false;
+  }
+  // Readable by others like the pictures folder around it; screenshots of a
+  // screensaver are nothing private.
+  if (chosen != appDir && !platform::CreateFolders(chosen)) {
+    const int reason = errno;
+    std::fprintf(stderr, "%s: could not save the %s: cannot create the folder %s: %s\n", platform::ProgramName(),
+                 what, chosen.c_str(), std::strerror(reason));
+    return false;
   }
   *folder = chosen == "/" ? std::string() : chosen;
   return true;
@@ -73,7 +81,7 @@ bool SaveScreenshot() {
   if (!g_screenshotRequested) return false;
   g_screenshotRequested = false;
   std::string folder;
-  if (!OutputFolder("screenshot", &folder)) return false;
+  if (!OutputFolder("screenshot", UserScreenshotFolder(), &folder)) return false;
 
   // The first name not taken, trying upward from the counter: existing
   // screenshots are never overwritten and a gap is filled first.
@@ -94,7 +102,7 @@ bool SaveWallpaper() {
   if (!g_wallpaperRequested) return false;
   g_wallpaperRequested = false;
   std::string folder;
-  if (!OutputFolder("wallpaper", &folder)) return false;
+  if (!OutputFolder("wallpaper", UserWallpaperFolder(), &folder)) return false;
   const std::string path = folder + "/wallpaper.bmp";
 
   if (!WriteFrameBitmap(g_screen.drawingWidth, g_screen.drawingHeight, path.c_str(), kTrackedPixels)) {

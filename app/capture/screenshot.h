@@ -5,8 +5,10 @@
 // after the overlays are drawn and before the buffers are swapped, so the file
 // holds exactly the frame the user sees. Main thread only.
 //
-// The files go to the AppDir folder when that setting is not empty, otherwise
-// to "Skyloom" in the user's pictures folder (created when missing).
+// The files go to the AppDir folder when that setting is not empty and files
+// can be created there, otherwise to the user's own folders (created when
+// missing): screenshots to "Skyloom" in the pictures folder, the wallpaper
+// where platform::WallpaperPictureFolder puts it.
 
 void RequestScreenshot();
 void RequestWallpaper();

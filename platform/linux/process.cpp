@@ -1,4 +1,5 @@
 #include "platform/process.h"
+#include "platform/process_start.h"
 
 #include <gio/gio.h>
 
@@ -248,10 +249,9 @@ std::string FindDefaultProgram(const std::string& file) {
   return DefaultExecutableFor(type);
 }
 
-// The one fork and exec behind every start; see SpawnProcess and
-// StartDetachedProcess.
-static int Spawn(const std::vector<std::string>& argv, const std::string& workingDirectory,
-          const std::string& standardInput, bool tied) {
+// The one fork and exec behind every start.
+int StartProcess(const std::vector<std::string>& argv, const std::string& workingDirectory,
+                 const std::string& standardInput, bool tied) {
   if (argv.empty() || argv[0].empty()) return 0;
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -296,15 +296,6 @@ static int Spawn(const std::vector<std::string>& argv, const std::string& workin
   }
   return static_cast<int>(pid);
 }
-
-int SpawnProcess(const std::vector<std::string>& argv) { return Spawn(argv, "", "", true); }
-
-int SpawnProcessWith(const std::vector<std::string>& argv, const std::string& workingDirectory,
-                     const std::string& standardInput) {
-  return Spawn(argv, workingDirectory, standardInput, true);
-}
-
-int StartDetachedProcess(const std::vector<std::string>& argv) { return Spawn(argv, "", "", false); }
 
 bool WaitForProcess(int pid, int timeoutMs, int* exitCode) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -13,4 +13,9 @@ std::string PicturesFolder() {
   return std::string(home) + "/Pictures";
 }
 
+std::string WallpaperPictureFolder(const std::string&, const std::string& product) {
+  const std::string pictures = PicturesFolder();
+  return pictures.empty() ? pictures : pictures + "/" + product;
+}
+
 }  // namespace platform

@@ -120,4 +120,25 @@ bool WritePrivateFile(const std::string& path, const std::string& content) {
   return CloseHandle(file) && written;
 }
 
+bool CanCreateFilesIn(const std::string& folder) {
+  if (folder.empty()) return false;
+  const DWORD attributes = Attributes(folder);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
+  std::wstring base = WideFromUtf8(folder);
+  if (!IsSeparator(base.back())) base += L'\\';
+  base += L".write-check-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+  // A name of our own, gone again as soon as it is closed.
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const std::wstring name = base + std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(attempt);
+    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      CloseHandle(file);
+      return true;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) return false;
+  }
+  return false;
+}
+
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +103,59 @@ class StderrCapture {
   int saved_ = -1;
 };
 
+// A folder no file can be created in, whoever we are. Permission bits do not
+// stop root: for root it is a read-only bind mount of itself, in a mount
+// namespace of the calling thread's own, so that no other process sees it and
+// nothing outlives the test.
+class ReadOnlyFolder {
+ public:
+  ReadOnlyFolder() {
+    const char* path = folder_.Path().c_str();
+    if (geteuid() != 0) {
+      chmod(path, 0555);
+    } else if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+               mount(path, path, nullptr, MS_BIND, nullptr) != 0) {
+      problem_ = std::string("cannot make a read-only mount: ") + std::strerror(errno);
+      return;
+    } else {
+      mounted_ = true;
+      if (mount(nullptr, path, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+        problem_ = std::string("cannot make a read-only mount: ") + std::strerror(errno);
+        return;
+      }
+    }
+    const std::string probe = folder_ / "probe";
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0) {
+      close(fd);
+      unlink(probe.c_str());
+      problem_ = "the folder could still be written";
+    }
+  }
+  ~ReadOnlyFolder() {
+    if (mounted_) umount2(folder_.Path().c_str(), MNT_DETACH);
+    chmod(folder_.Path().c_str(), 0700);
+  }
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+  const std::string& Path() const { return folder_.Path(); }
+  // Empty when the folder is ready.
+  const std::string& Problem() const { return problem_; }
+
+ private:
+  TempFolder folder_;
+  bool mounted_ = false;
+  std::string problem_;
+};
+
+// Names the user's pictures folder in the desktop's user-dirs file. (The
+// desktop library keeps the last folder named when the file goes, so the
+// tests name one rather than remove the file.)
+void SetPicturesFolder(const std::string& folder) {
+  WriteWholeFile(g_environment->ConfigFolder() + "/user-dirs.dirs", "XDG_PICTURES_DIR=\"" + folder + "\"\n");
+}
+
 class CaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -163,14 +218,37 @@ TEST_F(CaptureTest, WithoutAppDirTheFilesGoToSkyloomInThePicturesFolder) {
   EXPECT_EQ(std::filesystem::current_path(), before) << "the current directory changed";
 }
 
+// An installation folder the user cannot write to (an installed copy's): the
+// files go to the user's own folder instead of being lost.
+TEST_F(CaptureTest, AppDirThatTakesNoFilesSendsThemToTheUsersFolder) {
+  ReadOnlyFolder installed;
+  if (!installed.Problem().empty()) GTEST_SKIP() << installed.Problem();
+  ASSERT_TRUE(AppDir.Set(installed.Path().c_str()));
+  SetPicturesFolder(folder_ / "Pictures");
+  const std::string folder = folder_ / "Pictures/Skyloom";
+
+  StderrCapture capture;
+  RequestScreenshot();
+  EXPECT_TRUE(SaveScreenshot());
+  RequestWallpaper();
+  EXPECT_TRUE(SaveWallpaper());
+  EXPECT_EQ(capture.Finish(), "");
+  EXPECT_EQ(BellsRung(), 2);
+  EXPECT_EQ(FilesIn(folder), 2);
+  EXPECT_EQ(SizeOf(folder + "/wallpaper.bmp"), kBitmapBytes);
+  EXPECT_EQ(FilesIn(installed.Path()), 0);
+}
+
 // A file that could not be written is no success: no beep, no wallpaper, one
 // line on stderr naming the file and the reason, and the request is gone.
+// Here neither the AppDir folder nor the user's folder can take it.
 TEST_F(CaptureTest, UnwritableTargetIsToldOnStderrWithoutBeepOrWallpaper) {
   const std::string regularFile = folder_ / "not-a-folder";
   WriteWholeFile(regularFile, "x");
   const std::string unwritable = regularFile + "/sub";
   const std::string writable = folder_ / "writable";
   mkdir(writable.c_str(), 0700);
+  SetPicturesFolder(unwritable);
   struct {
     const char* name;
     void (*request)();
@@ -195,6 +273,7 @@ TEST_F(CaptureTest, UnwritableTargetIsToldOnStderrWithoutBeepOrWallpaper) {
     EXPECT_FALSE(kind.save());
     EXPECT_EQ(FilesIn(writable), 0);
   }
+  SetPicturesFolder(g_environment->home / "Pictures");
 }
 
 // The wallpaper file of an earlier run is still there, intact, but cannot be
