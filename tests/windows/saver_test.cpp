@@ -16,9 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/private_registry.h"
+#include "platform/windows/registry_root.h"
+#include "platform/windows/wide_text.h"
+
 namespace {
 
-const wchar_t* kSettingsKey = L"Software\\Lumenfold\\Skyloom";
+// The saver's key in the private registry of the running test: the saver
+// started by the test finds it through the environment.
+std::wstring SettingsKey() {
+  return platform::WideFromUtf8(platform::KeyBelowRoot(platform::RegistryRoot(), "Software\\Lumenfold\\Skyloom"));
+}
 
 std::wstring Folder(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/")); }
 
@@ -79,11 +87,9 @@ class TempFolder {
   std::wstring path_;
 };
 
-void ClearSettings() { RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey); }
-
 void SetStringSetting(const wchar_t* name, const std::wstring& value) {
   HKEY key;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SettingsKey().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
             ERROR_SUCCESS);
   RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                  static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
@@ -93,11 +99,11 @@ void SetStringSetting(const wchar_t* name, const std::wstring& value) {
 // The setting's type and bytes as the registry holds them; false when absent.
 bool ReadSetting(const wchar_t* name, DWORD* type, std::vector<BYTE>* data) {
   DWORD size = 0;
-  if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, name, RRF_RT_ANY | RRF_NOEXPAND, type, nullptr, &size) !=
+  if (RegGetValueW(HKEY_CURRENT_USER, SettingsKey().c_str(), name, RRF_RT_ANY | RRF_NOEXPAND, type, nullptr, &size) !=
       ERROR_SUCCESS)
     return false;
   data->resize(size);
-  return RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, name, RRF_RT_ANY | RRF_NOEXPAND, type, data->data(), &size) ==
+  return RegGetValueW(HKEY_CURRENT_USER, SettingsKey().c_str(), name, RRF_RT_ANY | RRF_NOEXPAND, type, data->data(), &size) ==
          ERROR_SUCCESS;
 }
 
@@ -250,12 +256,13 @@ double CheckBitmap(const std::wstring& path, int width, int height) {
 class SaverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearSettings();
+    // Every test starts the saver with settings of its own, and no other test
+    // running meanwhile sees them.
+    ASSERT_TRUE(registry_.Made());
     // Screenshots go to a folder of the test's own.
     SetStringSetting(L"AppDir", outputs_.Path());
     MovePointerTo(20, 20);
   }
-  void TearDown() override { ClearSettings(); }
 
   // Starts the saver full screen and waits until it shows a lit, coloured scene.
   void StartFullScreen(std::unique_ptr<Program>* saver) {
@@ -268,10 +275,21 @@ class SaverTest : public ::testing::Test {
           return figures.mean > 3 && figures.colouredPixels > 500;
         },
         90))
-        << "the screen stayed dark or grey: mean " << figures.mean << ", coloured pixels " << figures.colouredPixels;
+        << "the screen stayed dark or grey: mean " << figures.mean << ", coloured pixels " << figures.colouredPixels
+        << "; the saver " << ((*saver)->Running() ? "runs" : "ended with " + std::to_string((*saver)->ExitCodeWithin(0)));
     ASSERT_NE(WindowOfProcess((*saver)->Id(), L"WindowsScreenSaverClass"), nullptr);
+    // Keys go to the window in front: the saver's.
+    DWORD front = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          GetWindowThreadProcessId(GetForegroundWindow(), &front);
+          return front == (*saver)->Id();
+        },
+        30))
+        << "the window in front belongs to process " << front << ", not to the saver " << (*saver)->Id();
   }
 
+  platform::PrivateRegistry registry_;
   TempFolder outputs_;
 };
 
