@@ -13,6 +13,15 @@ namespace platform {
 // separate folders, and new folders take the permissions of the one above.
 bool CreateFolders(const std::string& path);
 
+// True for a character that separates folders in a path: '/', and on Windows
+// also '\\'.
+bool IsPathSeparator(char c);
+
+// The length of the part of the path that does not depend on the current
+// folder: 0 for a relative path; "/" here; "C:\\", "C:", "\\\\server\\share\\" or
+// "\\" on Windows.
+std::size_t PathRootLength(const std::string& path);
+
 // Opens a file as fopen does, with the path in UTF-8 on every platform (the C
 // library of Windows takes its narrow paths in the system's code page, so a
 // path with other characters needs the wide call there).

@@ -1,15 +1,19 @@
 #include "app/shell/app_dir.h"
 
 #include "app/settings/settings_catalogue.h"
+#include "platform/file_system.h"
 #include "platform/system_info.h"
 
 std::string AppDirFolder() {
   std::string folder = AppDir.Get();
   if (folder.empty()) return folder;
-  if (folder[0] != '/') {
+  if (platform::PathRootLength(folder) == 0) {
     const std::string program = platform::ProgramPath();
-    folder = program.substr(0, program.rfind('/') + 1) + folder;
+    std::size_t end = program.size();
+    while (end > 0 && !platform::IsPathSeparator(program[end - 1])) --end;
+    folder = program.substr(0, end) + folder;
   }
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::size_t root = platform::PathRootLength(folder);
+  while (folder.size() > root && platform::IsPathSeparator(folder.back())) folder.pop_back();
   return folder;
 }

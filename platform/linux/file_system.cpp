@@ -24,6 +24,10 @@ bool CreateFolders(const std::string& path) {
   return true;
 }
 
+bool IsPathSeparator(char c) { return c == '/'; }
+
+std::size_t PathRootLength(const std::string& path) { return !path.empty() && path[0] == '/' ? 1 : 0; }
+
 std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
 bool PathExists(const std::string& path) {

@@ -16,17 +16,19 @@ bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 // The length of the path's root, which is there to begin with: "C:\", "C:",
 // "\\server\share\" (and so "\\?\C:\"), "\" or nothing.
-std::size_t RootLength(const std::wstring& path) {
-  if (path.size() >= 2 && path[1] == L':') return path.size() >= 3 && IsSeparator(path[2]) ? 3 : 2;
-  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+template <typename Text>
+std::size_t RootLength(const Text& path) {
+  const auto separator = [](auto c) { return c == '\\' || c == '/'; };
+  if (path.size() >= 2 && path[1] == ':') return path.size() >= 3 && separator(path[2]) ? 3 : 2;
+  if (path.size() >= 2 && separator(path[0]) && separator(path[1])) {
     std::size_t end = 2;
     for (int part = 0; part < 2 && end < path.size(); ++part) {
-      while (end < path.size() && !IsSeparator(path[end])) ++end;
+      while (end < path.size() && !separator(path[end])) ++end;
       if (end < path.size()) ++end;
     }
     return end;
   }
-  return !path.empty() && IsSeparator(path[0]) ? 1 : 0;
+  return !path.empty() && separator(path[0]) ? 1 : 0;
 }
 
 DWORD Attributes(const std::string& path) { return GetFileAttributesW(WideFromUtf8(path).c_str()); }
@@ -90,6 +92,10 @@ bool CreateFolders(const std::string& path) {
   }
   return true;
 }
+
+bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::size_t PathRootLength(const std::string& path) { return RootLength(path); }
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {
   return _wfopen(WideFromUtf8(path).c_str(), WideFromUtf8(mode).c_str());
