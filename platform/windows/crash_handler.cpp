@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/windows/child_command_line.h"
 #include "platform/windows/wide_text.h"
 
 namespace platform {
@@ -28,25 +29,6 @@ wchar_t g_programPath[MAX_PATH * 4];
 wchar_t g_commandLine[8192];  // CreateProcessW may write into it
 // The thread that is reporting, 0 while none is.
 std::atomic<DWORD> g_reportingThread{0};
-
-// One argument as CommandLineToArgvW and the C runtime read it back: in
-// quotes, with each quote and the backslashes before a quote or the closing
-// quote escaped.
-std::wstring Quoted(const std::wstring& argument) {
-  std::wstring quoted = L"\"";
-  std::size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(backslashes * 2, L'\\');
-  return quoted + L"\"";
-}
 
 // Suspends every other thread of the process; they stay so until it ends.
 void HoldOtherThreads() {
@@ -124,9 +106,10 @@ bool InstallCrashHandler(FaultRecorder record, const std::vector<std::string>& r
   if (g_record != nullptr) return true;
   const DWORD length = GetModuleFileNameW(nullptr, g_programPath, MAX_PATH * 4);
   if (length == 0 || length >= MAX_PATH * 4) return false;
-  std::wstring line = Quoted(g_programPath);
-  for (const std::string& argument : reportArguments) line += L" " + Quoted(WideFromUtf8(argument));
-  if (line.size() >= sizeof g_commandLine / sizeof g_commandLine[0]) return false;
+  std::vector<std::string> argv = {Utf8FromWide(g_programPath)};
+  argv.insert(argv.end(), reportArguments.begin(), reportArguments.end());
+  std::wstring line;
+  if (!ChildCommandLine(argv, &line) || line.size() >= sizeof g_commandLine / sizeof g_commandLine[0]) return false;
   std::memcpy(g_commandLine, line.c_str(), (line.size() + 1) * sizeof(wchar_t));
   g_record = record;
   PrepareThreadForCrashHandler();
