@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/linux/host_window_internal.h"
 #include "platform/process.h"
+#include "platform/saver_host_internal.h"
 #include "platform/window_messages.h"
 #include "platform/linux/x_display.h"
 
@@ -31,7 +32,6 @@ namespace {
 
 const char* kMainWindowClass = "WindowsScreenSaverClass";
 const char* kMainWindowTitle = "Screen Saver";
-const int kMouseThreshold = 5;  // pixels the pointer may wander before the saver ends
 
 struct PostedMessage {
   HostWindow* window;
@@ -39,7 +39,6 @@ struct PostedMessage {
 };
 
 struct Host {
-  SaverCommandLine commandLine;
   Display* display = nullptr;
   HostWindow* main = nullptr;
   std::vector<std::unique_ptr<HostWindow>> windows;  // main first, then the program's
@@ -49,8 +48,6 @@ struct Host {
   bool quit = false;
   int exitCode = 0;
   bool destroying = false;
-  int pointerX = 0, pointerY = 0;  // where the pointer was when the saver started
-  bool pointerKnown = false;
   Atom wmDeleteWindow = 0;
 };
 
@@ -58,14 +55,7 @@ Host g_host;
 volatile sig_atomic_t g_terminate = 0;
 int g_wakePipe[2] = {-1, -1};
 
-// Full-screen behaviour: the saver ends on input.
-bool EndsOnInput() {
-  return g_host.commandLine.mode == SaverMode::kFullScreen || g_host.commandLine.mode == SaverMode::kWindowed;
-}
-
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }  // windows may vanish under us at any time
-
-void DestroyAllWindows();
 
 // The display server went away (or dropped us). Xlib ends the process when this
 // handler returns, so it does not return: the program's shutdown runs as when
@@ -176,9 +166,9 @@ bool CreateMainWindow() {
   main->depth = DefaultDepth(d, screen);
   main->eventMask = KeyPressMask | ButtonPressMask | PointerMotionMask | StructureNotifyMask | FocusChangeMask |
                     VisibilityChangeMask;
-  const SaverMode mode = g_host.commandLine.mode;
+  const SaverMode mode = HostCommandLine().mode;
   if (mode == SaverMode::kPreview || mode == SaverMode::kXScreensaver) {
-    Window parent = g_host.commandLine.windowId ? g_host.commandLine.windowId : DefaultRootWindow(d);
+    Window parent = HostCommandLine().windowId ? HostCommandLine().windowId : DefaultRootWindow(d);
     int width = 0, height = 0;
     if (!ForeignWindowSize(parent, &width, &height)) {
       std::fprintf(stderr, "%s: there is no window 0x%lx to draw into\n", program_invocation_short_name, parent);
@@ -305,10 +295,11 @@ void GrabInput() {
 
 void RememberPointer() {
   Window rootReturn, childReturn;
-  int winX, winY;
+  int x, y, winX, winY;
   unsigned mask;
-  g_host.pointerKnown = XQueryPointer(g_host.display, DefaultRootWindow(g_host.display), &rootReturn, &childReturn,
-                                      &g_host.pointerX, &g_host.pointerY, &winX, &winY, &mask);
+  if (XQueryPointer(g_host.display, DefaultRootWindow(g_host.display), &rootReturn, &childReturn, &x, &y, &winX, &winY,
+                    &mask))
+    NotePointerStart(x, y);
 }
 
 unsigned VirtualKey(XKeyEvent* event) {
@@ -333,6 +324,8 @@ unsigned VirtualKey(XKeyEvent* event) {
   }
 }
 
+}  // namespace
+
 // Calls WM_DESTROY on every window, main window first, and removes them. The
 // program's shutdown runs in its windows' WM_DESTROY.
 void DestroyAllWindows() {
@@ -351,6 +344,8 @@ void DestroyAllWindows() {
   g_host.main = nullptr;
   g_host.quit = true;  // without windows there is nothing left to run
 }
+
+namespace {
 
 void FollowSize(HostWindow* parent, int width, int height) {
   for (auto& w : g_host.windows) {
@@ -388,12 +383,7 @@ void Dispatch(XEvent* e) {
       break;
     }
     case MotionNotify:
-      // Keep the latest root position for the movement threshold.
-      if (!g_host.pointerKnown) {
-        g_host.pointerX = e->xmotion.x_root;
-        g_host.pointerY = e->xmotion.y_root;
-        g_host.pointerKnown = true;
-      }
+      NotePointerStart(e->xmotion.x_root, e->xmotion.y_root);
       Send(w ? w : g_host.main, WM_MOUSEMOVE, 0,
            MakeSizeParam(e->xmotion.x_root, e->xmotion.y_root));
       break;
@@ -405,13 +395,13 @@ void Dispatch(XEvent* e) {
       break;
     case UnmapNotify:
       if (w) w->mapped = false;
-      if (w == g_host.main && g_host.commandLine.mode == SaverMode::kFullScreen) Send(g_host.main, WM_ACTIVATEAPP, 0);
+      if (w == g_host.main && HostCommandLine().mode == SaverMode::kFullScreen) Send(g_host.main, WM_ACTIVATEAPP, 0);
       break;
     case VisibilityNotify:
       if (w) w->obscured = e->xvisibility.state == VisibilityFullyObscured;
       break;
     case FocusOut:
-      if (w == g_host.main && g_host.commandLine.mode == SaverMode::kFullScreen &&
+      if (w == g_host.main && HostCommandLine().mode == SaverMode::kFullScreen &&
           (e->xfocus.mode == NotifyNormal || e->xfocus.mode == NotifyWhileGrabbed) &&
           e->xfocus.detail != NotifyInferior && e->xfocus.detail != NotifyPointer) {
         if (FocusOnOwnProgram()) {
@@ -516,6 +506,8 @@ int MessageLoop() {
   return g_host.exitCode;
 }
 
+}  // namespace
+
 int RunSaver() {
   g_host.display = SharedDisplay();
   if (g_host.display == nullptr) {
@@ -524,7 +516,7 @@ int RunSaver() {
   }
   XSetErrorHandler(IgnoreXError);
   XSetIOErrorHandler(XConnectionLost);
-  if (g_host.commandLine.mode == SaverMode::kFullScreen && RaiseRunningSaver()) return 0;
+  if (HostCommandLine().mode == SaverMode::kFullScreen && RaiseRunningSaver()) return 0;
   InstallSignalHandlers();
   if (!CreateMainWindow()) return 1;
   RememberPointer();
@@ -535,14 +527,12 @@ int RunSaver() {
   }
   // Windows that came while the saver started (the playlist's player) are
   // covered as it maps raised; those that come later, as they come.
-  if (g_host.commandLine.mode == SaverMode::kFullScreen) WatchOtherWindows();
+  if (HostCommandLine().mode == SaverMode::kFullScreen) WatchOtherWindows();
   XMapRaised(g_host.display, g_host.main->xid);
-  if (g_host.commandLine.mode == SaverMode::kFullScreen) GrabInput();
+  if (HostCommandLine().mode == SaverMode::kFullScreen) GrabInput();
   Send(g_host.main, WM_SIZE, 0, MakeSizeParam(g_host.main->rect.width, g_host.main->rect.height));
   return MessageLoop();
 }
-
-}  // namespace
 
 HostWindow* CreateHostWindow(HostWindow* parent, const WindowRect& rect, WindowProc proc, const char* title) {
   Display* d = g_host.display;
@@ -633,72 +623,14 @@ WindowRect PrimaryMonitorRect() {
   return rect;
 }
 
-bool IsPreview() { return g_host.commandLine.mode == SaverMode::kPreview; }
+HostWindow* MainWindow() { return g_host.main; }
 
-unsigned long ConfigureOwnerWindow() {
-  return g_host.commandLine.mode == SaverMode::kConfigure ? g_host.commandLine.windowId : 0;
+const char* XScreensaverWindowVariable() { return "XSCREENSAVER_WINDOW"; }
+
+const char* SaverUsage() { return "[/s | /p ID | /c | /a | --window | --root | --window-id ID]"; }
+
+const char* PasswordChangeText() {
+  return "a screen saver password is not set here; use your desktop's screen locker";
 }
 
 }  // namespace platform
-
-using platform::g_host;
-
-long DefScreenSaverProc(platform::HostWindow* window, unsigned message, std::uintptr_t wParam, long lParam) {
-  switch (message) {
-    case WM_CLOSE:
-      platform::DestroyAllWindows();
-      return 0;
-    case WM_DESTROY:
-      platform::PostQuitMessage(0);
-      return 0;
-    default:
-      break;
-  }
-  if (!platform::EndsOnInput()) return 0;
-  switch (message) {
-    case WM_KEYDOWN:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-      platform::PostCloseMessage(g_host.main);
-      return 0;
-    case WM_ACTIVATEAPP:
-      if (wParam == 0) platform::PostCloseMessage(g_host.main);
-      return 0;
-    case WM_MOUSEMOVE: {
-      // lParam holds the pointer's root position.
-      const int x = LowWord(lParam), y = HighWord(lParam);
-      if (std::abs(x - g_host.pointerX) > platform::kMouseThreshold ||
-          std::abs(y - g_host.pointerY) > platform::kMouseThreshold)
-        platform::PostCloseMessage(g_host.main);
-      return 0;
-    }
-    default:
-      (void)window;
-      return 0;
-  }
-}
-
-int RunScreenSaverHost(int argc, char** argv) {
-  using platform::SaverMode;
-  g_host.commandLine = platform::ParseSaverCommandLine(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
-  switch (g_host.commandLine.mode) {
-    case SaverMode::kBadArguments:
-      std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, g_host.commandLine.error.c_str());
-      std::fprintf(stderr, "usage: %s [/s | /p ID | /c | /a | --window | --root | --window-id ID]\n",
-                   program_invocation_short_name);
-      return 2;
-    case SaverMode::kPasswordChange:
-      std::fprintf(stderr, "%s: a screen saver password is not set here; use your desktop's screen locker\n",
-                   program_invocation_short_name);
-      return 0;
-    case SaverMode::kConfigure: {
-      if (!RegisterDialogClasses()) return 1;
-      const long shown = ScreenSaverConfigureDialog(nullptr, WM_INITDIALOG, 0, 0);
-      ScreenSaverConfigureDialog(nullptr, WM_DESTROY, 0, 0);
-      return shown == -1 ? 1 : 0;
-    }
-    default:
-      return platform::RunSaver();
-  }
-}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/saver_host_internal.h"
 #include "platform/system_info.h"
 #include "platform/window_messages.h"
 #include "platform/windows/host_window_internal.h"
@@ -21,23 +22,15 @@ namespace {
 const wchar_t* kMainWindowClass = L"WindowsScreenSaverClass";
 const wchar_t* kMainWindowTitle = L"Screen Saver";
 const wchar_t* kDrawingWindowClass = L"SkyloomDrawingWindow";
-const int kMouseThreshold = 5;  // pixels the pointer may wander before the saver ends
 
 struct Host {
-  SaverCommandLine commandLine;
   HINSTANCE instance = nullptr;
   HostWindow* main = nullptr;
   std::vector<std::unique_ptr<HostWindow>> windows;  // main first, then the program's
   bool destroying = false;
-  POINT pointer = {0, 0};  // where the pointer was when the saver started
-  bool pointerKnown = false;
 };
 
 Host g_host;
-
-bool EndsOnInput() {
-  return g_host.commandLine.mode == SaverMode::kFullScreen || g_host.commandLine.mode == SaverMode::kWindowed;
-}
 
 long Send(HostWindow* window, unsigned message, std::uintptr_t wParam = 0, long lParam = 0) {
   if (window == nullptr || window->proc == nullptr) return 0;
@@ -127,10 +120,7 @@ LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       // The program sees the pointer's position on the screen.
       POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       ClientToScreen(hwnd, &p);
-      if (!g_host.pointerKnown) {
-        g_host.pointer = p;
-        g_host.pointerKnown = true;
-      }
+      NotePointerStart(p.x, p.y);
       Send(w, WM_MOUSEMOVE, 0, MakeSizeParam(p.x, p.y));
       return 0;
     }
@@ -140,7 +130,7 @@ LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     case WM_SYSCOMMAND:
       // Full screen, the system's screen saver and monitor power commands
       // would start another saver over this one.
-      if (g_host.commandLine.mode == SaverMode::kFullScreen &&
+      if (HostCommandLine().mode == SaverMode::kFullScreen &&
           ((wParam & 0xFFF0) == SC_SCREENSAVE || (wParam & 0xFFF0) == SC_MONITORPOWER))
         return 0;
       break;
@@ -193,16 +183,16 @@ bool CreateMainWindow() {
   HostWindow* w = main.get();
   g_host.windows.push_back(std::move(main));
   g_host.main = w;
-  const SaverMode mode = g_host.commandLine.mode;
+  const SaverMode mode = HostCommandLine().mode;
   DWORD style = 0, extendedStyle = 0;
   HWND parent = nullptr;
   const wchar_t* title = kMainWindowTitle;
   if (mode == SaverMode::kPreview) {
-    parent = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(g_host.commandLine.windowId));
+    parent = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(HostCommandLine().windowId));
     RECT client;
     if (!IsWindow(parent) || !GetClientRect(parent, &client)) {
       char text[96];
-      std::snprintf(text, sizeof text, "there is no window 0x%lx to draw into", g_host.commandLine.windowId);
+      std::snprintf(text, sizeof text, "there is no window 0x%lx to draw into", HostCommandLine().windowId);
       Complain(text);
       Forget(w);
       return false;
@@ -247,23 +237,26 @@ int MessageLoop() {
   return static_cast<int>(message.wParam);
 }
 
+}  // namespace
+
 int RunSaver() {
   g_host.instance = GetModuleHandleW(nullptr);
-  if (g_host.commandLine.mode == SaverMode::kXScreensaver) {
+  if (HostCommandLine().mode == SaverMode::kXScreensaver) {
     Complain("there is no xscreensaver on this system");
     return 2;
   }
-  if (g_host.commandLine.mode == SaverMode::kFullScreen && RaiseRunningSaver()) return 0;
+  if (HostCommandLine().mode == SaverMode::kFullScreen && RaiseRunningSaver()) return 0;
   if (!RegisterClasses()) {
     Complain("the window classes could not be registered");
     return 1;
   }
-  g_host.pointerKnown = GetCursorPos(&g_host.pointer) != FALSE;
+  POINT pointer;
+  if (GetCursorPos(&pointer)) NotePointerStart(pointer.x, pointer.y);
   if (!CreateMainWindow()) return 1;
   HostWindow* main = g_host.main;
   if (main == nullptr) return 0;  // WM_CREATE answered -1: the program said why
   main->creating = false;
-  if (g_host.commandLine.mode == SaverMode::kFullScreen) {
+  if (HostCommandLine().mode == SaverMode::kFullScreen) {
     ShowWindow(main->hwnd, SW_SHOW);
     HWND front = main->hwnd;
     for (auto& w : g_host.windows) {
@@ -273,7 +266,7 @@ int RunSaver() {
     }
     SetForegroundWindow(front);
     SetFocus(front);
-  } else if (g_host.commandLine.mode == SaverMode::kWindowed) {
+  } else if (HostCommandLine().mode == SaverMode::kWindowed) {
     ShowWindow(main->hwnd, SW_SHOWNORMAL);
   }
   Send(main, WM_SIZE, 0, MakeSizeParam(main->rect.width, main->rect.height));
@@ -287,8 +280,6 @@ void DestroyAllWindows() {
   // WM_DESTROY first.
   if (g_host.main != nullptr && g_host.main->hwnd != nullptr) DestroyWindow(g_host.main->hwnd);
 }
-
-}  // namespace
 
 HostWindow* CreateHostWindow(HostWindow* parent, const WindowRect& rect, WindowProc proc, const char* title) {
   if (parent == nullptr || parent->hwnd == nullptr) return nullptr;
@@ -306,7 +297,7 @@ HostWindow* CreateHostWindow(HostWindow* parent, const WindowRect& rect, WindowP
   // saver can be seen there too. A preview must draw inside its host's window.
   DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   POINT origin = {rect.x, rect.y};
-  if (g_host.commandLine.mode == SaverMode::kFullScreen && parent == g_host.main) {
+  if (HostCommandLine().mode == SaverMode::kFullScreen && parent == g_host.main) {
     w->popup = true;
     style = WS_POPUP | WS_CLIPCHILDREN;
     ClientToScreen(parent->hwnd, &origin);
@@ -399,71 +390,12 @@ WindowRect PrimaryMonitorRect() {
   return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-bool IsPreview() { return g_host.commandLine.mode == SaverMode::kPreview; }
+HostWindow* MainWindow() { return g_host.main; }
 
-unsigned long ConfigureOwnerWindow() {
-  return g_host.commandLine.mode == SaverMode::kConfigure ? g_host.commandLine.windowId : 0;
-}
+const char* XScreensaverWindowVariable() { return nullptr; }
+
+const char* SaverUsage() { return "[/s | /p HWND | /c[:HWND] | /a | --window]"; }
+
+const char* PasswordChangeText() { return "a screen saver password is not set here; Windows locks the screen itself"; }
 
 }  // namespace platform
-
-using platform::g_host;
-
-long DefScreenSaverProc(platform::HostWindow* window, unsigned message, std::uintptr_t wParam, long lParam) {
-  switch (message) {
-    case WM_CLOSE:
-      platform::DestroyAllWindows();
-      return 0;
-    case WM_DESTROY:
-      platform::PostQuitMessage(0);
-      return 0;
-    default:
-      break;
-  }
-  if (!platform::EndsOnInput()) return 0;
-  switch (message) {
-    case WM_KEYDOWN:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-      platform::PostCloseMessage(g_host.main);
-      return 0;
-    case WM_ACTIVATEAPP:
-      if (wParam == 0) platform::PostCloseMessage(g_host.main);
-      return 0;
-    case WM_MOUSEMOVE: {
-      // lParam holds the pointer's position on the screen.
-      const int x = static_cast<short>(LowWord(lParam)), y = static_cast<short>(HighWord(lParam));
-      if (std::abs(x - g_host.pointer.x) > platform::kMouseThreshold ||
-          std::abs(y - g_host.pointer.y) > platform::kMouseThreshold)
-        platform::PostCloseMessage(g_host.main);
-      return 0;
-    }
-    default:
-      (void)window;
-      return 0;
-  }
-}
-
-int RunScreenSaverHost(int argc, char** argv) {
-  using platform::SaverMode;
-  g_host.commandLine = platform::ParseSaverCommandLine(argc, argv, nullptr);
-  const char* name = platform::ProgramName();
-  switch (g_host.commandLine.mode) {
-    case SaverMode::kBadArguments:
-      std::fprintf(stderr, "%s: %s\n", name, g_host.commandLine.error.c_str());
-      std::fprintf(stderr, "usage: %s [/s | /p HWND | /c[:HWND] | /a | --window]\n", name);
-      return 2;
-    case SaverMode::kPasswordChange:
-      std::fprintf(stderr, "%s: a screen saver password is not set here; Windows locks the screen itself\n", name);
-      return 0;
-    case SaverMode::kConfigure: {
-      if (!RegisterDialogClasses()) return 1;
-      const long shown = ScreenSaverConfigureDialog(nullptr, WM_INITDIALOG, 0, 0);
-      ScreenSaverConfigureDialog(nullptr, WM_DESTROY, 0, 0);
-      return shown == -1 ? 1 : 0;
-    }
-    default:
-      return platform::RunSaver();
-  }
-}
