@@ -138,7 +138,7 @@ for at in 12 21; do
   compared=$((compared + 1))
   linuxPicture="$scratch/linux ★.png"
   windowsPicture="$scratch/windows ★.png"
-  rm -f "$linuxPicture" "$windowsPicture"
+  rm -f "$linuxPicture" "$windowsPicture" "$scratch/pictures"
   if ! XDG_CONFIG_HOME=$scratch/config "$linux" "${render[@]}" "$linuxPicture" >"$scratch/why" 2>&1 ||
     ! SKYLOOM_REGISTRY_ROOT=$registry_root wine "$windows" "${render[@]}" \
       "$(winepath -w "$windowsPicture")" >"$scratch/why" 2>&1 ||
@@ -155,7 +155,7 @@ for at in 12 21; do
           if (mean[2, 4] + mean[2, 5] + mean[2, 6] < 6) exit 1
         }' "$scratch/pictures"; then
     echo "DIFFERENT: skyloom-lab ${render[*]}"
-    cat "$scratch/why" "$scratch/pictures" 2>/dev/null
+    cat "$scratch/why" "$scratch/pictures" 2>/dev/null || true
     failed=$((failed + 1))
   else
     echo "  at $at s (Linux, then Windows): format, size, mean red, green, blue"
