@@ -39,6 +39,13 @@ bool IsRegularFile(const std::string& path);
 // it or emptying it first; an existing file is made private too. False when it could not be opened, written in full or closed.
 bool WritePrivateFile(const std::string& path, const std::string& content);
 
+// Makes `content` the whole of the file at `path`, readable by others (mode
+// 0644; on Windows the folder's permissions apply): written to a new file
+// beside it, on disk, and renamed over it, so the path names the old file or
+// the complete new one and a failure leaves nothing else behind. False, with
+// errno telling why, otherwise.
+bool ReplaceFileWith(const std::string& path, const std::string& content);
+
 // True when this process can create a file in the folder, found out by
 // creating one: permission bits do not tell (an administrator, access control
 // lists, a read-only mount). Nothing is left behind. False when the path is

@@ -11,8 +11,9 @@ SKYLOOM_TEST_PACKAGES="xvfb libgl1-mesa-dri xdotool x11-utils imagemagick locale
   vorbis-tools dbus dbus-x11 at-spi2-core libatk-adaptor python3-pyatspi xscreensaver xscreensaver-data lintian python3-gi"
 
 # The Windows cross build and Wine, for the Windows stage (scripts/run-windows-tests), with an
-# X server and Mesa for the Linux lab's scenes it compares with.
-SKYLOOM_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix googletest wine64 wine libstb-dev xvfb libgl1-mesa-dri"
+# X server and Mesa for the Linux lab's scenes it compares with, and ImageMagick to read
+# both labs' pictures.
+SKYLOOM_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix googletest wine64 wine libstb-dev xvfb libgl1-mesa-dri imagemagick"
 
 SKYLOOM_LOGS=$SKYLOOM_BUILD/logs
 

@@ -94,13 +94,14 @@ void CScreenCapture::CaptureDesktop(int width, int height) {
 
 // The last frame, bottom row first like the texture. The frame loop shows a
 // frame only after the next update, so the last frame drawn is still in the
-// back buffer here; a single-buffered window has only the front.
+// buffer it was drawn into: a window's back buffer, the front of a
+// single-buffered one, or the framebuffer object an offscreen context draws
+// into (which has neither).
 void CScreenCapture::CopyLastFrame(int width, int height) {
-  GLint readBuffer = GL_BACK;
+  GLint readBuffer = GL_BACK, drawBuffer = GL_BACK;
   glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-  GLboolean doubleBuffered = GL_FALSE;
-  glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
-  glReadBuffer(doubleBuffered ? GL_BACK : GL_FRONT);
+  glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+  glReadBuffer(static_cast<GLenum>(drawBuffer));
   glBindTexture(GL_TEXTURE_2D, m_texture);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
   glReadBuffer(static_cast<GLenum>(readBuffer));

@@ -4,6 +4,8 @@
 #include <direct.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <vector>
 
@@ -65,6 +67,31 @@ class UserOnlyAccess {
   bool made_ = false;
 };
 
+// errno for the system's error code of a failed file operation.
+int ErrnoFor(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_INVALID_NAME:
+      return EINVAL;
+    default:
+      return EIO;
+  }
+}
+
 }  // namespace
 
 bool CreateFolders(const std::string& path) {
@@ -124,6 +151,40 @@ bool WritePrivateFile(const std::string& path, const std::string& content) {
   const bool written =
       WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &done, nullptr) && done == content.size();
   return CloseHandle(file) && written;
+}
+
+bool ReplaceFileWith(const std::string& path, const std::string& content) {
+  const std::wstring target = WideFromUtf8(path);
+  static std::atomic<unsigned> count{0};
+  const std::wstring temporary =
+      target + L".~" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(count++);
+  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    errno = ErrnoFor(GetLastError());
+    return false;
+  }
+  bool written = true;
+  for (std::size_t done = 0; written && done < content.size();) {
+    const DWORD part = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1u << 30));
+    DWORD n = 0;
+    written = WriteFile(file, content.data() + done, part, &n, nullptr) && n == part;
+    done += n;
+  }
+  written = written && FlushFileBuffers(file);
+  DWORD error = written ? ERROR_SUCCESS : GetLastError();
+  if (!CloseHandle(file) && written) {
+    written = false;
+    error = GetLastError();
+  }
+  if (written && !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    written = false;
+    error = GetLastError();
+  }
+  if (!written) {
+    DeleteFileW(temporary.c_str());
+    errno = ErrnoFor(error);
+  }
+  return written;
 }
 
 bool CanCreateFilesIn(const std::string& folder) {

@@ -92,6 +92,35 @@ TEST_F(FileSystemWindowsTest, APrivateFileHoldsExactlyTheContent) {
   EXPECT_FALSE(platform::WritePrivateFile(Path("missing\\file"), "x"));
 }
 
+TEST_F(FileSystemWindowsTest, AReplacedFileHoldsTheOldContentOrTheWholeNewOne) {
+  const std::string path = Path("picture \xE2\x98\x85.png");
+  ASSERT_TRUE(platform::ReplaceFileWith(path, std::string(1000, 'a')));
+  const std::string bytes("\x89PNG\r\n\x1a\n\0end\n", 13);
+  ASSERT_TRUE(platform::ReplaceFileWith(path, bytes));
+  EXPECT_EQ(Content(path), bytes) << "the whole new content, no text-mode translation";
+
+  // A reader that does not let the file be replaced keeps it as it was.
+  HANDLE reader = CreateFileW(platform::WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  errno = 0;
+  EXPECT_FALSE(platform::ReplaceFileWith(path, "other"));
+  EXPECT_EQ(errno, EACCES);
+  CloseHandle(reader);
+  EXPECT_EQ(Content(path), bytes);
+
+  errno = 0;
+  EXPECT_FALSE(platform::ReplaceFileWith(Path("missing\\picture.png"), "x"));
+  EXPECT_EQ(errno, ENOENT);
+  // Nothing else is left in the folder.
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::WideFromUtf8(root_))) {
+    EXPECT_EQ(entry.path().filename().wstring(), platform::WideFromUtf8("picture \xE2\x98\x85.png"));
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
 // Wine keeps no access lists on files: it answers one made up from the Unix
 // file mode, whatever was set.
 TEST_F(FileSystemWindowsTest, APrivateFileIsForTheUserAlone) {

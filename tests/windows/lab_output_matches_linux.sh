@@ -1,22 +1,34 @@
 #!/usr/bin/env bash
 # skyloom-lab.exe under Wine against the Linux skyloom-lab, given the same
-# arguments: the generators draw the same numbers, build the same maps and,
-# where both programs have the command, the same first scenes. Texts must be
-# the same, line endings aside; numbers the same within 1e-5 (relative to the
-# number above 1), as floating-point functions of the two C libraries may
-# differ in the last bits; binary output byte for byte.
+# arguments: the generators draw the same numbers, build the same maps and the
+# same first scenes, and the settings commands read and change the settings
+# alike. Texts must be the same, line endings aside; numbers the same within
+# 1e-5 (relative to the number above 1), as floating-point functions of the two
+# C libraries may differ in the last bits; binary output byte for byte. A
+# picture of skyloom-lab.exe decodes and has the Linux picture's mean colour
+# within two levels (both programs draw with the same Mesa, but not every pixel
+# alike).
 #
 #   lab_output_matches_linux.sh LINUX_LAB WINDOWS_LAB
 #
-# Runs in the Wine prefix of the environment (WINEPREFIX). The Linux scenes
-# need an X server: one of its own is started when there is no DISPLAY.
+# Runs in the Wine prefix of the environment (WINEPREFIX), with the settings of
+# both programs in places of their own. Scenes and pictures need an X server:
+# one of its own is started when there is no DISPLAY. Pictures are read with
+# ImageMagick's identify.
 set -euo pipefail
 linux=$1
 windows=$2
+# Wine takes arguments and gives paths in the locale's character set: UTF-8,
+# as both programs keep their texts.
+export LC_ALL=C.UTF-8
 scratch=$(mktemp -d)
+# The Linux lab's settings in a folder standing in for XDG_CONFIG_HOME; the
+# Windows lab's below a key standing in for HKEY_CURRENT_USER.
+registry_root="Software\\skyloom-lab comparison $$"
 xvfb=
 cleanup() {
   if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+  wine reg delete "HKCU\\$registry_root" /f >/dev/null 2>&1 || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -65,8 +77,9 @@ same_text() {
 compare() {
   local kind=$1 status=0 linuxStatus=0 windowsStatus=0
   shift
-  "$linux" "$@" >"$scratch/linux.out" 2>"$scratch/linux.err" || linuxStatus=$?
-  wine "$windows" "$@" >"$scratch/windows.out" 2>"$scratch/windows.err" || windowsStatus=$?
+  XDG_CONFIG_HOME=$scratch/config "$linux" "$@" >"$scratch/linux.out" 2>"$scratch/linux.err" || linuxStatus=$?
+  SKYLOOM_REGISTRY_ROOT=$registry_root wine "$windows" "$@" >"$scratch/windows.out" \
+    2>"$scratch/windows.err" || windowsStatus=$?
   compared=$((compared + 1))
   if [ "$linuxStatus" != "$windowsStatus" ]; then
     echo "  exit codes $linuxStatus and $windowsStatus" >"$scratch/why"
@@ -99,20 +112,73 @@ for seed in 3 11; do
 done
 compare text rand --seed 0 --count 1  # refused alike
 
-# The first scene of seeds 1 to 20, once both programs have the command.
-if wine "$windows" 2>&1 | grep -q '^  scene '; then
-  if [ -z "${DISPLAY:-}" ]; then
-    exec 3>"$scratch/display"
-    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    exec 3>&-
-    for _ in $(seq 1 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-    export DISPLAY=":$(cat "$scratch/display")"
-  fi
-  for seed in $(seq 1 20); do compare text scene --seed "$seed"; done
-else
-  echo "note: skyloom-lab.exe has no scene command yet; scenes not compared"
+# Scenes and pictures draw with OpenGL.
+if [ -z "${DISPLAY:-}" ]; then
+  exec 3>"$scratch/display"
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  exec 3>&-
+  for _ in $(seq 1 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(cat "$scratch/display")"
 fi
+
+# The first scene of seeds 1 to 20, with the settings as they are at first.
+for seed in $(seq 1 20); do compare text scene --seed "$seed"; done
+compare text scene --seed 0  # refused alike
+compare text render --seed 42 --size 12x out.png
+
+# Pictures from each program, to files named in more than ASCII: the first
+# scene, and the moment after it, when the next scene fades in from the first
+# one's last frame.
+picture() {  # picture FILE: format, width, height and the mean of each channel, 0 to 255
+  /usr/bin/identify -regard-warnings -format '%m %w %h %[fx:255*mean.r] %[fx:255*mean.g] %[fx:255*mean.b]\n' "$1"
+}
+for at in 12 21; do
+  render=(render --seed 42 --size 320x180 --at "$at")
+  compared=$((compared + 1))
+  linuxPicture="$scratch/linux ★.png"
+  windowsPicture="$scratch/windows ★.png"
+  rm -f "$linuxPicture" "$windowsPicture" "$scratch/pictures"
+  if ! XDG_CONFIG_HOME=$scratch/config "$linux" "${render[@]}" "$linuxPicture" >"$scratch/why" 2>&1 ||
+    ! SKYLOOM_REGISTRY_ROOT=$registry_root wine "$windows" "${render[@]}" \
+      "$(winepath -w "$windowsPicture")" >"$scratch/why" 2>&1 ||
+    ! { picture "$linuxPicture" && picture "$windowsPicture"; } >"$scratch/pictures" 2>"$scratch/why" ||
+    ! awk '
+        { format[NR] = $1; size[NR] = $2 "x" $3; for (c = 4; c <= 6; ++c) mean[NR, c] = $c }
+        END {
+          if (NR != 2 || format[1] != "PNG" || format[2] != "PNG" || size[1] != "320x180" || size[2] != "320x180") exit 1
+          for (c = 4; c <= 6; ++c) {
+            d = mean[1, c] - mean[2, c]
+            if (d > 2 || d < -2) exit 1
+          }
+          # Not black: the stars and the planet light it.
+          if (mean[2, 4] + mean[2, 5] + mean[2, 6] < 6) exit 1
+        }' "$scratch/pictures"; then
+    echo "DIFFERENT: skyloom-lab ${render[*]}"
+    cat "$scratch/why" "$scratch/pictures" 2>/dev/null || true
+    failed=$((failed + 1))
+  else
+    echo "  at $at s (Linux, then Windows): format, size, mean red, green, blue"
+    sed 's/^/    /' "$scratch/pictures"
+  fi
+done
+
+# The settings at first, changed one of each type (a text that is not only
+# ASCII among them), refusals, and a scene with overrides, which change the
+# scene but never the settings.
+compare text settings
+compare text set ShowPlanets 0
+compare text set FovX 70
+compare text set CrossfadeTimeFactor 0.25
+compare text set SceneIntervalS 7.5
+compare text set ExceptionAddress 0x123456789abc
+compare text set AppDir 'C:\Users\Zoë\★ pictures'
+compare text set NoSuchSetting 1
+compare text set FovX wide
+compare text set ShowPlanets 256
+compare text settings
+compare text scene --seed 7 --set ShowPlanets=1 --set ShowSuns=0 --set SceneIntervalS=12
+compare text settings
 
 echo "$((compared - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,17 +1,16 @@
 // skyloom-lab: a command-line window into the saver's settings and generators.
-// The commands that go through the settings store are built where the build
-// has one (SKYLOOM_LAB_SETTINGS_COMMANDS).
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "platform/program_arguments.h"
 #include "tools/lab/dist_command.h"
 #include "tools/lab/noise_command.h"
 #include "tools/lab/rand_command.h"
-#if SKYLOOM_LAB_SETTINGS_COMMANDS
 #include "tools/lab/render_command.h"
 #include "tools/lab/scene_command.h"
 #include "tools/lab/settings_commands.h"
-#endif
 
 namespace {
 
@@ -22,20 +21,16 @@ struct Command {
 };
 
 const Command kCommands[] = {
-#if SKYLOOM_LAB_SETTINGS_COMMANDS
     {"settings", RunSettingsCommand, "settings              every setting: name, type, value"},
     {"set", RunSetCommand, "set NAME VALUE        change one setting"},
-#endif
     {"rand", RunRandCommand, "rand --seed S --count N  the first N draws of the generator seeded with S"},
     {"dist", RunDistCommand,
      "dist NAME --seed S --count N [LO HI]  N values of a distribution: unit, int, triangular, falling, fallingint"},
     {"noise", RunNoiseCommand,
      "noise --seed S --size N --coverage C --roughness H [--pgm]  the N x N noise map's bytes (or PGM image)"},
-#if SKYLOOM_LAB_SETTINGS_COMMANDS
     {"scene", RunSceneCommand, "scene --seed S [--set NAME=VALUE]...  the first scene's decisions as JSON"},
     {"render", RunRenderCommand,
      "render --seed S [--at SECONDS] [--size WxH] [--set NAME=VALUE]... OUT.png  the scene as a PNG picture"},
-#endif
 };
 
 int Usage() {
@@ -47,10 +42,15 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
+  // The commands take their arguments (setting values, paths) as UTF-8.
+  std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
+  std::vector<char*> words;
+  for (std::string& argument : arguments) words.push_back(argument.data());
+  words.push_back(nullptr);
+  if (words.size() < 3) return Usage();
   for (const Command& c : kCommands) {
-    if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
+    if (std::strcmp(words[1], c.name) == 0) return c.run(static_cast<int>(words.size()) - 3, words.data() + 2);
   }
-  std::fprintf(stderr, "skyloom-lab: unknown command \"%s\"\n", argv[1]);
+  std::fprintf(stderr, "skyloom-lab: unknown command \"%s\"\n", words[1]);
   return 2;
 }

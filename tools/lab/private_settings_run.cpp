@@ -1,21 +1,26 @@
 #include "tools/lab/private_settings_run.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
 #include "app/settings/settings_catalogue.h"
 #include "platform/private_registry.h"
+#include "platform/process.h"
+#include "platform/system_info.h"
 #include "tools/lab/lab_arguments.h"
 #include "tools/lab/settings_commands.h"
 
 namespace {
-const char* kPrivateVariable = "SKYLOOM_LAB_PRIVATE_SETTINGS";
+const char* kPrivateRunMark = "--in-private-settings";
 }
 
-bool InPrivateSettingsRun() { return std::getenv(kPrivateVariable) != nullptr; }
+bool InPrivateSettingsRun(int* argc, char*** argv) {
+  if (*argc < 1 || std::strcmp((*argv)[0], kPrivateRunMark) != 0) return false;
+  --*argc;
+  ++*argv;
+  return true;
+}
 
 int RunWithPrivateSettings(const char* command, int argc, char** argv, const std::vector<std::string>& sets) {
   // From here on every setter writes to the copy (a key is opened afresh for
@@ -33,16 +38,17 @@ int RunWithPrivateSettings(const char* command, int argc, char** argv, const std
       return kLabUsageError;
     }
   }
-  pid_t pid = fork();
+  std::vector<std::string> run = {platform::ProgramPath(), command, kPrivateRunMark};
+  run.insert(run.end(), argv, argv + argc);
+  std::fflush(nullptr);
+  const int pid = platform::SpawnProcess(run);
   if (pid == 0) {
-    setenv(kPrivateVariable, "1", 1);
-    std::vector<char*> args = {const_cast<char*>("skyloom-lab"), const_cast<char*>(command)};
-    for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execv("/proc/self/exe", args.data());
-    _exit(127);
+    std::fprintf(stderr, "skyloom-lab %s: %s could not be started again\n", command, run[0].c_str());
+    return 1;
   }
-  int status = 0;
-  if (pid > 0) waitpid(pid, &status, 0);
-  return pid > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+  // The run takes as long as it needs; it ends with us should we be ended.
+  int exitCode = 1;
+  if (!platform::WaitForProcess(pid, INT_MAX, &exitCode)) return 1;
+  // A run ended by a signal (-1) or, on Windows, by an exception's code.
+  return exitCode >= 0 && exitCode <= 255 ? exitCode : 1;
 }

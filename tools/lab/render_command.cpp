@@ -158,9 +158,7 @@ int RenderPicture(const RenderRequest& request) {
     result = 1;
   } else {
     std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-    GLboolean doubleBuffered = GL_FALSE;
-    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
-    glReadBuffer(doubleBuffered ? GL_BACK : GL_FRONT);
+    // The offscreen context reads from the buffer it draws into.
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     std::string problem;
@@ -177,9 +175,10 @@ int RenderPicture(const RenderRequest& request) {
 }  // namespace
 
 int RunRenderCommand(int argc, char** argv) {
+  const bool privateRun = InPrivateSettingsRun(&argc, &argv);
   RenderRequest request;
   std::vector<std::string> sets(std::begin(kPictureSettings), std::end(kPictureSettings));
   if (const int failed = ParseRequest(argc, argv, &request, &sets)) return failed;
-  if (InPrivateSettingsRun()) return RenderPicture(request);
+  if (privateRun) return RenderPicture(request);
   return RunWithPrivateSettings("render", argc, argv, sets);
 }

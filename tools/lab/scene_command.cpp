@@ -314,6 +314,7 @@ int BuildAndPrint(std::uint32_t seed) {
 }  // namespace
 
 int RunSceneCommand(int argc, char** argv) {
+  const bool privateRun = InPrivateSettingsRun(&argc, &argv);
   std::uint32_t seed = 0;
   bool haveSeed = false;
   std::vector<std::string> sets;
@@ -339,6 +340,6 @@ int RunSceneCommand(int argc, char** argv) {
     std::fprintf(stderr, "skyloom-lab scene: usage: skyloom-lab scene --seed S [--set NAME=VALUE]...\n");
     return 2;
   }
-  if (InPrivateSettingsRun()) return BuildAndPrint(seed);
+  if (privateRun) return BuildAndPrint(seed);
   return RunWithPrivateSettings("scene", argc, argv, sets);
 }
