@@ -2,21 +2,17 @@
 // starts the program again with a private argument to report its failure. A
 // program of the Windows subsystem: no console window opens with it.
 #include <windows.h>
-#include <shellapi.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/crash/crash_report.h"
+#include "platform/program_arguments.h"
 #include "platform/saver_host.h"
-#include "platform/windows/wide_text.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> arguments;
-  for (int i = 0; i < count; ++i) arguments.push_back(platform::Utf8FromWide(wide[i]));
-  if (wide != nullptr) LocalFree(wide);
+  std::vector<std::string> arguments = platform::ProgramArguments(__argc, __argv);
   std::vector<char*> pointers;
   for (std::string& a : arguments) pointers.push_back(a.data());
   pointers.push_back(nullptr);
