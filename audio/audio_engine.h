@@ -1,16 +1,14 @@
 #pragma once
 #include <cstdint>
-#include <vector>
 
-#include "audio/alsa_messages.h"
 #include "audio/cpu_meter.h"
+#include "audio/music_output.h"
 #include "audio/skyloom_audio.h"
 
-typedef struct _Mix_Music Mix_Music;
-
-// What the plug-in's nine operations do, on SDL2 and SDL2_mixer: one sound
-// output, music streams decoded as they play, one of them playing at a time.
-// All calls on one thread (the caller's); SDL mixes on its own audio thread.
+// What the plug-in's nine operations do, the same on every system: the checks
+// of their arguments and of their order, the error codes, and the stream
+// handles. The sound itself is the system's MusicOutput. All calls on one
+// thread (the caller's).
 class AudioEngine {
  public:
   AudioEngine() = default;
@@ -31,21 +29,12 @@ class AudioEngine {
   static int LastError();
 
  private:
-  struct Stream {
-    Mix_Music* music = nullptr;
-    bool loop = false;
-  };
-
   // Records the outcome of a call and answers whether it succeeded.
   static bool Fail(int code);
   static bool Succeed();
-  SkyloomAudioStream Add(Mix_Music* music, std::uint32_t flags);
-  void FreeStreams();
 
   bool initialised_ = false;
   bool paused_ = false;
-  std::vector<Stream> streams_;  // a stream's handle is its index + 1
-  SkyloomAudioStream playing_ = 0;
   CpuMeter meter_;
-  AlsaMessages alsaMessages_;
+  MusicOutput output_{&meter_};  // a stream's handle is its index + 1
 };

@@ -1,8 +1,13 @@
-// The plug-in's exported operations; everything else in it stays hidden.
+// The plug-in's exported operations, the same on every system; everything
+// else in it stays hidden.
 #include "audio/audio_engine.h"
 #include "audio/skyloom_audio.h"
 
+#ifdef _WIN32
+#define SKYLOOM_AUDIO_EXPORT __declspec(dllexport)
+#else
 #define SKYLOOM_AUDIO_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace {
 
@@ -15,7 +20,7 @@ AudioEngine& Engine() {
 
 extern "C" {
 
-// flags, window and deviceGuid are accepted for the interface's sake: SDL's
+// flags, window and deviceGuid are accepted for the interface's sake: the
 // output needs no window, and there is only the default device to choose.
 SKYLOOM_AUDIO_EXPORT SkyloomAudioBool SkyloomAudio_Init(int device, uint32_t frequency, uint32_t, void*, const void*) {
   return Engine().Init(device, frequency);

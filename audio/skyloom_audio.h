@@ -1,7 +1,8 @@
-/* The audio plug-in's interface: libskyloom-audio.so, loaded at run time from
- * the saver's companion folder and called through function pointers resolved
- * by name. Plain C types only, so that this header is all the two sides share;
- * the saver itself never sees SDL.
+/* The audio plug-in's interface: libskyloom-audio.so (skyloom-audio.dll on
+ * Windows), loaded at run time from the saver's companion folder and called
+ * through function pointers resolved by name. Plain C types only, so that this
+ * header is all the two sides share; the saver itself never sees the sound
+ * system (SDL on Linux, waveOut on Windows).
  *
  * The plug-in decodes and plays one music stream at a time (Ogg Vorbis,
  * MP3/MP2/MP1, WAV), from memory or from a file, on the system's default sound
@@ -69,7 +70,11 @@ typedef int (*SkyloomAudioErrorGetCodeFn)(void);
 #define SKYLOOM_AUDIO_ERRORGETCODE_NAME "SkyloomAudio_ErrorGetCode"
 
 /* The plug-in's file name in the companion folder. */
+#ifdef _WIN32
+#define SKYLOOM_AUDIO_LIBRARY_NAME "skyloom-audio.dll"
+#else
 #define SKYLOOM_AUDIO_LIBRARY_NAME "libskyloom-audio.so"
+#endif
 
 #ifdef __cplusplus
 }

@@ -1,4 +1,4 @@
-#include "audio/alsa_messages.h"
+#include "audio/linux/alsa_messages.h"
 
 #include <dlfcn.h>
 
