@@ -10,6 +10,7 @@
 #include "platform/audio_library.h"
 #include "platform/beep.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "platform/named_lock.h"
 #include "platform/system_info.h"
 #include "resources/builtin_resources.h"
@@ -93,10 +94,11 @@ void OpenOutput(const std::string& folder, platform::HostWindow* window) {
 std::string AudioLibraryPath(const std::string& folder, const std::string& programPath) {
   std::string base = folder;
   if (base.empty()) {
-    const std::size_t slash = programPath.rfind('/');
-    base = slash == std::string::npos ? "." : programPath.substr(0, slash);
+    std::size_t slash = programPath.size();
+    while (slash > 0 && !platform::IsPathSeparator(programPath[slash - 1])) --slash;
+    base = slash == 0 ? "." : programPath.substr(0, slash - 1);
   }
-  if (base.empty() || base.back() != '/') base += '/';
+  if (base.empty() || !platform::IsPathSeparator(base.back())) base += '/';
   return base + SKYLOOM_AUDIO_LIBRARY_NAME;
 }
 

@@ -20,9 +20,14 @@ bool AudioLibrary::Load(const std::string& path) {
   Free();
   // The libraries the plug-in needs are looked for in its own folder first,
   // and a failure is reported to us, never in a message box.
+  // That search wants the path with backslashes only.
+  std::wstring wide = WideFromUtf8(path);
+  for (wchar_t& c : wide) {
+    if (c == L'/') c = L'\\';
+  }
   DWORD previousMode = 0;
   SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previousMode);
-  HMODULE module = LoadLibraryExW(WideFromUtf8(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE module = LoadLibraryExW(wide.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   SetThreadErrorMode(previousMode, nullptr);
   if (module == nullptr) return false;
   handle_ = module;
