@@ -5,8 +5,8 @@
  * system (SDL on Linux, waveOut on Windows).
  *
  * The plug-in decodes and plays one music stream at a time (Ogg Vorbis,
- * MP3/MP2/MP1, WAV), from memory or from a file, on the system's default sound
- * output. Every call runs on the caller's thread; the sound is mixed on a
+ * MP3/MP2/MP1, WAV; the Windows plug-in has no MP3 yet), from memory or from
+ * a file, on the system's default sound output. Every call runs on the caller's thread; the sound is mixed on a
  * thread of the plug-in. */
 #pragma once
 
