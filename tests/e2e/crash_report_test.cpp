@@ -328,10 +328,11 @@ TEST_F(CrashReportTest, AFaultOnTheWorkerIsReportedToo) {
   EXPECT_EQ(Setting("ExceptionAddress"), "0") << "nothing was sent";
 
   session_.Set("AppDir", "/dev/null/reports");
+  session_.AddEnvironment("XDG_STATE_HOME", session_.Home() / "state");
   auto elsewhere = Launch();
   AnswerReport(*elsewhere, "alt+n", 128 + SIGSEGV);
   EXPECT_NE(elsewhere->Err().find("ERROR REPORT SUCCESSFULLY GENERATED"), std::string::npos) << elsewhere->Err();
-  EXPECT_EQ(Files(session_.Home() / ".local/state/Lumenfold/Skyloom", ".dmp").size(), 1u);
+  EXPECT_EQ(Files(session_.Home() / "state/Lumenfold/Skyloom", ".dmp").size(), 1u);
 
   session_.AddEnvironment("XDG_STATE_HOME", "/dev/null/state");
   auto unwritable = Launch();
