@@ -8,14 +8,17 @@
 // The error report of a failed process, written by the report process while
 // the failed one waits. Linux: a text file a maintainer can read
 // (docs/crash-dump.md), with what the system shows of the process (its modules
-// with their build ids, a symbolised backtrace of every thread). Windows: not
-// written yet; WriteProcessDump answers false.
+// with their build ids, a symbolised backtrace of every thread). Windows: a
+// minidump written with MiniDumpWriteDump (the installation folder's
+// dbghelp.dll when it has one, else the system's), which holds the modules,
+// threads and exception of the process but none of the texts below.
 
 namespace platform {
 
 // What the report process knows of the failure, for the error report.
 struct ProcessDump {
   std::string product, version, built;  // the program that failed
+  std::string installFolder;            // the program's installation folder (AppDir), empty when none
   int processId = 0;
   // False when the failed process could not be read, for the reason given:
   // the report then holds what the system shows of it from outside.

@@ -8,14 +8,14 @@
 #include "app/settings/setting_lines.h"
 #include "app/settings/settings_catalogue.h"
 #include "app/shell/app_dir.h"
+#include "app/shell/output_folder.h"
 #include "common/product_info.h"
 #include "platform/process_dump.h"
 #include "platform/system_info.h"
 
 std::string CrashDumpFolder() {
-  std::string folder = AppDirFolder();
-  if (!folder.empty()) return folder == "/" ? std::string() : folder;
-  return platform::UserErrorReportFolder();
+  const std::string folder = ChooseOutputFolder(AppDirFolder(), platform::UserErrorReportFolder());
+  return folder == "/" ? std::string() : folder;
 }
 
 bool WriteCrashDump(const CrashFacts* facts, const std::string& unreadWhy, int processId, std::string* fileName,
@@ -28,6 +28,7 @@ bool WriteCrashDump(const CrashFacts* facts, const std::string& unreadWhy, int p
   dump.product = kProductInfo.productName;
   dump.version = kProductInfo.versionText;
   dump.built = kProductInfo.buildDateText;
+  dump.installFolder = AppDirFolder();
   dump.processId = processId;
   if (facts != nullptr) {
     dump.known = true;

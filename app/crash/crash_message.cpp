@@ -129,3 +129,7 @@ std::string ReportWrittenText(const std::string& dumpPath) {
                 dumpPath.c_str(), kProductInfo.webDomain) +
          "\r\n";
 }
+
+std::string UploadFailedText(const std::string& why, const std::string& dumpPath) {
+  return "The error report could not be sent: " + why + ".\r\n\r\nIt stays at " + dumpPath + ".";
+}

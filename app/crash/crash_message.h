@@ -28,3 +28,7 @@ CrashMessage ComposeCrashMessage(const CrashMessageInput& input);
 
 // What follows the recommendations once the error report is written.
 std::string ReportWrittenText(const std::string& dumpPath);
+
+// The note that the error report could not be sent (why, as the upload said),
+// and where it stays.
+std::string UploadFailedText(const std::string& why, const std::string& dumpPath);

@@ -111,8 +111,16 @@ int RunCrashReport(const char* processText, const char* factsText) {
       kProductInfo.productName, message.text, platform::MessageIcon::kWarning,
       message.offerReport ? platform::MessageButtons::kYesNo : platform::MessageButtons::kOk);
   if (message.offerReport && answer == platform::MessageAnswer::kYes) {
-    if (StartReportUpload(dumpPath))
+    std::string why;
+    if (StartReportUpload(dumpPath, &why)) {
       ExceptionAddress.Set(static_cast<std::uint32_t>(faultOffset), static_cast<std::uint32_t>(faultOffset >> 32));
+    } else {
+      // Not sent: the same fault offers the report again next time.
+      const std::string text = UploadFailedText(why, dumpPath);
+      std::fprintf(stderr, "%s\n", text.c_str());
+      platform::ShowMessageBox(kProductInfo.productName, text, platform::MessageIcon::kWarning,
+                               platform::MessageButtons::kOk);
+    }
   }
   return 0;
 }

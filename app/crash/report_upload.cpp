@@ -5,7 +5,7 @@
 #include "common/product_info.h"
 #include "platform/ftp_upload.h"
 
-bool StartReportUpload(const std::string& reportPath) {
+bool StartReportUpload(const std::string& reportPath, std::string* why) {
   platform::FtpUpload upload;
   const char* override = std::getenv("SKYLOOM_REPORT_HOST");
   upload.host = override != nullptr && override[0] != '\0' ? override : kProductInfo.ftpHost;
@@ -19,5 +19,5 @@ bool StartReportUpload(const std::string& reportPath) {
   upload.password = std::string(kProductInfo.shortCode) + "@" + kProductInfo.webDomain;
   upload.remoteFolder = "incoming";
   upload.localPath = reportPath;
-  return platform::StartFtpUpload(upload);
+  return platform::StartFtpUpload(upload, why);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/windows/child_command_line.h"
+#include "platform/windows/exception_fault.h"
 #include "platform/windows/wide_text.h"
 
 namespace platform {
@@ -15,12 +16,6 @@ namespace {
 // Stack kept back on every thread for the handler of its stack overflow.
 constexpr ULONG kHandlerStackBytes = 64 * 1024;
 
-// The Windows content of FaultDetails: where the exception's record and
-// context lie in the failed process, for a minidump written from outside.
-struct ExceptionFault {
-  std::uint64_t exceptionPointers;
-  std::uint32_t exceptionFlags;
-};
 static_assert(sizeof(ExceptionFault) <= sizeof(FaultDetails::bytes), "an exception's details fit in FaultDetails");
 
 // Prepared at installation: the heap may be what failed.

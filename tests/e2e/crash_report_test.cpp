@@ -313,8 +313,9 @@ TEST_F(CrashReportTest, TheReportArgumentServesOnlyTheFailingSaver) {
   EXPECT_TRUE(Files(session_.Home() / "app", ".dmp").empty());
 }
 
-// A fault on the texture worker ends in the same report; No sends nothing, and
-// without a writable folder there is no report to offer.
+// A fault on the texture worker ends in the same report; No sends nothing.
+// An AppDir nobody may write to leaves the report in the user's own folder,
+// and without any writable folder there is no report to offer.
 TEST_F(CrashReportTest, AFaultOnTheWorkerIsReportedToo) {
   session_.AddPreload(SKYLOOM_WORKER_FAULT_LIBRARY);
   session_.AddEnvironment("SKYLOOM_FAULT_ON_WORKER", "1");
@@ -327,6 +328,13 @@ TEST_F(CrashReportTest, AFaultOnTheWorkerIsReportedToo) {
   EXPECT_EQ(Setting("ExceptionAddress"), "0") << "nothing was sent";
 
   session_.Set("AppDir", "/dev/null/reports");
+  session_.AddEnvironment("XDG_STATE_HOME", session_.Home() / "state");
+  auto elsewhere = Launch();
+  AnswerReport(*elsewhere, "alt+n", 128 + SIGSEGV);
+  EXPECT_NE(elsewhere->Err().find("ERROR REPORT SUCCESSFULLY GENERATED"), std::string::npos) << elsewhere->Err();
+  EXPECT_EQ(Files(session_.Home() / "state/Lumenfold/Skyloom", ".dmp").size(), 1u);
+
+  session_.AddEnvironment("XDG_STATE_HOME", "/dev/null/state");
   auto unwritable = Launch();
   AnswerReport(*unwritable, "Return", 128 + SIGSEGV);
   EXPECT_NE(unwritable->Err().find("could not write the error report"), std::string::npos) << unwritable->Err();

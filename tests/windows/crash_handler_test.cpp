@@ -2,8 +2,10 @@
 // (this test program again, with the report's private argument), which can
 // read the failed process's crash facts, and ends with the failure's exit
 // code, its other threads held still meanwhile. Here the report process is a
-// probe that writes down what it was given and what it could read.
+// probe that writes down what it was given and what it could read, and writes
+// the error report, a minidump, which the test reads back.
 #include <windows.h>
+#include <dbghelp.h>
 
 #include <gtest/gtest.h>
 
@@ -15,16 +17,21 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/crash/crash_facts.h"
 #include "app/crash/crash_report_arguments.h"
 #include "app/crash/crash_report_filter.h"
 #include "platform/failed_process.h"
+#include "platform/process_dump.h"
+#include "platform/windows/wide_text.h"
 
 namespace {
 
 constexpr const char* kProbeFileVariable = "SKYLOOM_CRASH_PROBE_FILE";
+constexpr const char* kDumpFolderVariable = "SKYLOOM_CRASH_DUMP_FOLDER";
 
 std::uint64_t OwnOffset(const void* address) {
   return reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
@@ -87,8 +94,62 @@ int RunProbe(int argc, char** argv) {
   out << "address " << facts.codeAddress << "\n";
   out << "vendor " << facts.glVendor << "\n";
   out << "held " << CounterHeld(processId, std::strtoull(facts.glRenderer, nullptr, 16)) << "\n";
+  out << "thread " << facts.thread << "\n";
+  if (const char* folder = std::getenv(kDumpFolderVariable)) {
+    platform::ProcessDump dump;
+    dump.processId = processId;
+    dump.known = true;
+    dump.thread = facts.thread;
+    dump.code = facts.code;
+    dump.details = facts.details;
+    std::string path;
+    if (platform::WriteProcessDump(folder, "probe.dmp", dump, &path, &why)) {
+      out << "dump " << path << "\n";
+    } else {
+      out << "unwritten " << why << "\n";
+    }
+  }
   return 0;
 }
+
+// A minidump as the file holds it, read through the system's own layout.
+class Minidump {
+ public:
+  explicit Minidump(const std::string& path) {
+    std::ifstream in(platform::WideFromUtf8(path).c_str(), std::ios::binary);
+    bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  bool Valid() const {
+    const auto* header = At<MINIDUMP_HEADER>(0);
+    // The signature spells "MDMP".
+    return header != nullptr && header->Signature == 0x504D444Du &&
+           At<MINIDUMP_DIRECTORY>(header->StreamDirectoryRva, header->NumberOfStreams) != nullptr;
+  }
+  // The stream of that type, null when the dump has none or it does not fit.
+  template <typename T>
+  const T* Stream(MINIDUMP_STREAM_TYPE type) const {
+    const auto* header = At<MINIDUMP_HEADER>(0);
+    const auto* directory = At<MINIDUMP_DIRECTORY>(header->StreamDirectoryRva, header->NumberOfStreams);
+    for (ULONG32 i = 0; i < header->NumberOfStreams; ++i)
+      if (directory[i].StreamType == static_cast<ULONG32>(type) && directory[i].Location.DataSize >= sizeof(T))
+        return At<T>(directory[i].Location.Rva);
+    return nullptr;
+  }
+  std::string Text(RVA rva) const {
+    const auto* length = At<ULONG32>(rva);
+    if (length == nullptr) return "";
+    const auto* text = At<wchar_t>(rva + sizeof(ULONG32), *length / sizeof(wchar_t));
+    return text == nullptr ? "" : platform::Utf8FromWide(std::wstring(text, *length / sizeof(wchar_t)));
+  }
+  template <typename T>
+  const T* At(std::uint64_t offset, std::uint64_t count = 1) const {
+    if (offset > bytes_.size() || count * sizeof(T) > bytes_.size() - offset) return nullptr;
+    return reinterpret_cast<const T*>(bytes_.data() + offset);
+  }
+
+ private:
+  std::vector<char> bytes_;
+};
 
 // Runs this program with `mode`; its exit code and what its report found.
 struct FailedRun {
@@ -97,8 +158,9 @@ struct FailedRun {
   std::map<std::string, std::string> found;
 };
 
-FailedRun RunFailing(const wchar_t* mode) {
+FailedRun RunFailing(const wchar_t* mode, const std::string& dumpFolder = "") {
   FailedRun run;
+  SetEnvironmentVariableA(kDumpFolderVariable, dumpFolder.empty() ? nullptr : dumpFolder.c_str());
   wchar_t program[MAX_PATH];
   GetModuleFileNameW(nullptr, program, MAX_PATH);
   wchar_t folder[MAX_PATH], file[MAX_PATH];
@@ -147,6 +209,50 @@ TEST(CrashHandler, AnAccessViolationIsReportedAndEndsTheProcessWithItsCode) {
   const std::uint64_t offset = std::stoull("0" + run.found["offset"]);
   EXPECT_GE(offset, OwnOffset(reinterpret_cast<const void*>(&WriteTo)));
   EXPECT_LT(offset, OwnOffset(reinterpret_cast<const void*>(&WriteTo)) + 16);
+}
+
+// The error report is a minidump of the failed process, in a folder made for
+// it, naming the exception, the thread it happened on and where, with the
+// modules and threads of the process. (No dbghelp.dll lies beside the test:
+// the system's writes it.)
+TEST(CrashHandler, AnAccessViolationIsWrittenAsAMinidump) {
+  wchar_t temporary[MAX_PATH];
+  GetTempPathW(MAX_PATH, temporary);
+  const std::string folder = platform::Utf8FromWide(temporary) + "skyloom-dump-\xc3\xabt-" +
+                             std::to_string(GetCurrentProcessId());
+  FailedRun run = RunFailing(L"--fault", folder);
+  EXPECT_EQ(run.exitCode, 0xC0000005u);
+  ASSERT_EQ(run.found["dump"], folder + "\\probe.dmp") << run.found["unwritten"];
+  Minidump dump(run.found["dump"]);
+  ASSERT_TRUE(dump.Valid());
+
+  const auto* exception = dump.Stream<MINIDUMP_EXCEPTION_STREAM>(ExceptionStream);
+  ASSERT_NE(exception, nullptr);
+  EXPECT_EQ(std::to_string(exception->ThreadId), run.found["thread"]);
+  EXPECT_EQ(exception->ExceptionRecord.ExceptionCode, 0xC0000005u);
+  EXPECT_EQ(std::to_string(exception->ExceptionRecord.ExceptionAddress), run.found["address"]);
+  EXPECT_EQ(exception->ExceptionRecord.ExceptionInformation[0], 1u) << "a write";
+
+  const auto* modules = dump.Stream<MINIDUMP_MODULE_LIST>(ModuleListStream);
+  ASSERT_NE(modules, nullptr);
+  const auto* module = dump.At<MINIDUMP_MODULE>(reinterpret_cast<const char*>(modules->Modules) -
+                                                    reinterpret_cast<const char*>(dump.At<char>(0)),
+                                                modules->NumberOfModules);
+  ASSERT_NE(module, nullptr);
+  std::string faulting;
+  for (ULONG32 i = 0; i < modules->NumberOfModules; ++i) {
+    const std::uint64_t address = exception->ExceptionRecord.ExceptionAddress;
+    if (address >= module[i].BaseOfImage && address < module[i].BaseOfImage + module[i].SizeOfImage)
+      faulting = dump.Text(module[i].ModuleNameRva);
+  }
+  EXPECT_NE(faulting.find("crash_handler_test.exe"), std::string::npos) << faulting;
+
+  const auto* threads = dump.Stream<MINIDUMP_THREAD_LIST>(ThreadListStream);
+  ASSERT_NE(threads, nullptr);
+  EXPECT_GE(threads->NumberOfThreads, 2u) << "the failed thread and the counting one";
+
+  DeleteFileW(platform::WideFromUtf8(run.found["dump"]).c_str());
+  RemoveDirectoryW(platform::WideFromUtf8(folder).c_str());
 }
 
 TEST(CrashHandler, TheProgramsOwnFailureIsReportedAndEndsWithExitCode1) {
