@@ -232,7 +232,16 @@ int MessageLoop() {
   while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
     if (got == -1) return 1;
     TranslateMessage(&message);
-    DispatchMessageW(&message);
+    // The messages of our own windows (each frame's WM_PAINT among them) are
+    // handed to their procedure here. DispatchMessageW calls a window
+    // procedure as a callback out of the system, and 64-bit Windows, like
+    // Wine, swallows an exception raised in such a callback: a fault in a
+    // frame would go unreported and the saver would carry on.
+    if (Record(message.hwnd) != nullptr) {
+      HostWindowProc(message.hwnd, message.message, message.wParam, message.lParam);
+    } else {
+      DispatchMessageW(&message);
+    }
   }
   return static_cast<int>(message.wParam);
 }

@@ -96,6 +96,14 @@ void SetStringSetting(const wchar_t* name, const std::wstring& value) {
   RegCloseKey(key);
 }
 
+void SetDwordSetting(const wchar_t* name, DWORD value) {
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SettingsKey().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  RegCloseKey(key);
+}
+
 // The setting's type and bytes as the registry holds them; false when absent.
 bool ReadSetting(const wchar_t* name, DWORD* type, std::vector<BYTE>* data) {
   DWORD size = 0;
@@ -455,6 +463,42 @@ TEST_F(SaverTest, AMissingResourceLibraryIsReportedAndEndsTheSaver) {
   EXPECT_TRUE(saver.Running()) << "the saver waits for the answer";
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(saver.ExitCodeWithin(30), 1);
+}
+
+// A fault while drawing a frame reaches the report: its message box (shown by
+// the report process), a minidump in AppDir, Low Detail switched on, and the
+// saver ending with the fault's code once the box is answered.
+TEST_F(SaverTest, AFaultInAFrameIsReportedWithAMinidump) {
+  SetDwordSetting(L"TestExceptionAccessViolation", 1);
+  Program saver(Quoted(SaverPath()) + L" /s");
+  ASSERT_TRUE(saver.Started());
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        box = FindWindowW(L"#32770", L"Skyloom");
+        return box != nullptr;
+      },
+      90))
+      << "no report";
+  wchar_t text[4096] = {};
+  GetDlgItemTextW(box, 0xFFFF, text, 4096);
+  const std::wstring report = text;
+  EXPECT_NE(report.find(L"The problem is: EXCEPTION_ACCESS_VIOLATION"), std::wstring::npos) << report;
+  const std::vector<std::wstring> dumps = outputs_.Files(L"*.dmp");
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_NE(report.find(L"The error report is located at " + dumps[0]), std::wstring::npos) << report;
+  const std::vector<std::uint8_t> dump = ReadFile(dumps[0]);
+  ASSERT_GE(dump.size(), 4u);
+  EXPECT_EQ(std::string(dump.begin(), dump.begin() + 4), "MDMP");
+  EXPECT_TRUE(saver.Running()) << "the failed saver waits for its report";
+
+  PostMessageW(box, WM_COMMAND, IDNO, 0);
+  EXPECT_EQ(saver.ExitCodeWithin(30), static_cast<long>(EXCEPTION_ACCESS_VIOLATION));
+  DWORD type = 0;
+  std::vector<BYTE> data;
+  ASSERT_TRUE(ReadSetting(L"LowDetail", &type, &data));
+  ASSERT_EQ(data.size(), 4u);
+  EXPECT_EQ(data[0], 1);
 }
 
 }  // namespace
