@@ -55,9 +55,11 @@ std::string HelpFilePath() {
   std::string folder = AppDirFolder();
   if (folder.empty()) {
     const std::string program = platform::ProgramPath();
-    folder = program.substr(0, program.rfind('/'));
+    std::size_t end = program.size();
+    while (end > 0 && !platform::IsPathSeparator(program[end - 1])) --end;
+    folder = program.substr(0, end);
   }
-  if (folder.empty() || folder.back() != '/') folder += '/';
+  if (folder.empty() || !platform::IsPathSeparator(folder.back())) folder += '/';
   return folder + "help.htm";
 }
 
