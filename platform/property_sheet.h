@@ -8,18 +8,19 @@ namespace platform {
 
 class DialogPage;
 
-// One page of a property sheet: its tab title, its controls as GtkBuilder XML
-// (the object named "page" is the page; the objects named by a number are
-// its controls with that control id) and its procedure.
+// One page of a property sheet: its tab title, its template as the resource
+// functions give it and its procedure. On Linux the template is GtkBuilder XML
+// (the object named "page" is the page; the objects named by a number are its
+// controls with that control id); on Windows a dialog template resource.
 struct PropertySheetPage {
   std::string title;
-  std::string templateXml;
+  std::string templateData;
   DialogPage* procedure = nullptr;
 };
 
 struct PropertySheet {
   std::string caption;
-  const unsigned char* icon = nullptr;  // image file bytes, or null
+  const unsigned char* icon = nullptr;  // image file bytes (PNG), or null
   std::size_t iconSize = 0;
   std::vector<PropertySheetPage> pages;
   int startPage = 0;

@@ -7,8 +7,8 @@ namespace platform {
 // The companion resource library next to the program, holding resources by
 // (type, number). On Linux a shared object that exports one lookup function; on
 // Windows a DLL of resources only, loaded as an image resource (none of its code
-// runs) and searched with the system's resource functions, the type as a
-// custom resource type name ("JPG").
+// runs) and searched with the system's resource functions: "DIALOG" is the
+// system's dialog-template type, other types are custom type names ("JPG").
 class ResourceLibrary {
  public:
   ResourceLibrary() = default;

@@ -33,8 +33,8 @@ CMusicPage g_musicPage;
 CStandardControlsPage g_standardControlsPage;
 CCustomControlsPage g_customControlsPage;
 
-// A page template's XML from the resource library, or from the program itself.
-bool PageTemplate(bool fromLibrary, int id, std::string* xml) {
+// A page template from the resource library, or from the program itself.
+bool PageTemplate(bool fromLibrary, int id, std::string* templateData) {
   const unsigned char* data = nullptr;
   std::size_t size = 0;
   if (fromLibrary) {
@@ -45,7 +45,7 @@ bool PageTemplate(bool fromLibrary, int id, std::string* xml) {
     data = record->data;
     size = record->size;
   }
-  xml->assign(reinterpret_cast<const char*>(data), size);
+  templateData->assign(reinterpret_cast<const char*>(data), size);
   return true;
 }
 
@@ -55,9 +55,11 @@ std::string HelpFilePath() {
   std::string folder = AppDirFolder();
   if (folder.empty()) {
     const std::string program = platform::ProgramPath();
-    folder = program.substr(0, program.rfind('/'));
+    std::size_t end = program.size();
+    while (end > 0 && !platform::IsPathSeparator(program[end - 1])) --end;
+    folder = program.substr(0, end);
   }
-  if (folder.empty() || folder.back() != '/') folder += '/';
+  if (folder.empty() || !platform::IsPathSeparator(folder.back())) folder += '/';
   return folder + "help.htm";
 }
 
@@ -90,7 +92,7 @@ bool ShowConfigurationSheet(unsigned long ownerWindow) {
     if (i == 3 && kProductInfo.customControlsPageTitle != nullptr && kProductInfo.customControlsPageTitle[0] != '\0')
       page.title = kProductInfo.customControlsPageTitle;
     page.procedure = sources[i].procedure;
-    if (!PageTemplate(sources[i].fromLibrary, sources[i].templateId, &page.templateXml)) {
+    if (!PageTemplate(sources[i].fromLibrary, sources[i].templateId, &page.templateData)) {
       char text[200];
       std::snprintf(text, sizeof text, "The settings cannot be shown: the page template %d is missing from %s.",
                     sources[i].templateId, sources[i].fromLibrary ? "the resource library" : "the program");

@@ -180,7 +180,7 @@ bool RunPropertySheet(const PropertySheet& spec) {
     page->builder = gtk_builder_new();
     GError* error = nullptr;
     GObject* top = nullptr;
-    if (gtk_builder_add_from_string(page->builder, p.templateXml.c_str(), -1, &error))
+    if (gtk_builder_add_from_string(page->builder, p.templateData.c_str(), -1, &error))
       top = gtk_builder_get_object(page->builder, "page");
     if (top == nullptr || !GTK_IS_WIDGET(top)) {
       std::fprintf(stderr, "%s: the page \"%s\" cannot be built: %s\n", g_get_prgname(), p.title.c_str(),

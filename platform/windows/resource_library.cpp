@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/windows/resource_type.h"
 #include "platform/windows/wide_text.h"
 
 namespace platform {
@@ -43,16 +44,7 @@ bool ResourceLibrary::Load(const std::string& path) {
 }
 
 bool ResourceLibrary::Find(const char* type, int id, const unsigned char** data, std::size_t* size) const {
-  if (handle_ == nullptr) return false;
-  HMODULE module = static_cast<HMODULE>(handle_);
-  HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(id), WideFromUtf8(type).c_str());
-  if (info == nullptr) return false;
-  HGLOBAL loaded = LoadResource(module, info);
-  const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
-  if (bytes == nullptr) return false;
-  *data = static_cast<const unsigned char*>(bytes);
-  *size = SizeofResource(module, info);
-  return true;
+  return handle_ != nullptr && FindModuleResource(static_cast<HMODULE>(handle_), type, id, data, size);
 }
 
 void ResourceLibrary::Free() {

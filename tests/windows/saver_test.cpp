@@ -17,35 +17,12 @@
 #include <vector>
 
 #include "platform/private_registry.h"
-#include "platform/windows/registry_root.h"
 #include "platform/windows/wide_text.h"
+#include "tests/windows/saver_program.h"
 
 namespace {
 
-// The saver's key in the private registry of the running test: the saver
-// started by the test finds it through the environment.
-std::wstring SettingsKey() {
-  return platform::WideFromUtf8(platform::KeyBelowRoot(platform::RegistryRoot(), "Software\\Lumenfold\\Skyloom"));
-}
-
-std::wstring Folder(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/")); }
-
-std::wstring TestFolder() {
-  wchar_t path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return Folder(path);
-}
-
-std::wstring SaverPath() { return TestFolder() + L"\\Skyloom.exe"; }
-
-bool WaitUntil(const std::function<bool()>& condition, int seconds) {
-  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
-  while (GetTickCount64() < end) {
-    if (condition()) return true;
-    Sleep(50);
-  }
-  return condition();
-}
+using namespace saver_program;
 
 // A fresh, empty folder in the temporary folder, removed with what it holds.
 class TempFolder {
@@ -86,68 +63,6 @@ class TempFolder {
   static inline int counter_ = 0;
   std::wstring path_;
 };
-
-void SetStringSetting(const wchar_t* name, const std::wstring& value) {
-  HKEY key;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SettingsKey().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
-}
-
-void SetDwordSetting(const wchar_t* name, DWORD value) {
-  HKEY key;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SettingsKey().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-  RegCloseKey(key);
-}
-
-// The setting's type and bytes as the registry holds them; false when absent.
-bool ReadSetting(const wchar_t* name, DWORD* type, std::vector<BYTE>* data) {
-  DWORD size = 0;
-  if (RegGetValueW(HKEY_CURRENT_USER, SettingsKey().c_str(), name, RRF_RT_ANY | RRF_NOEXPAND, type, nullptr, &size) !=
-      ERROR_SUCCESS)
-    return false;
-  data->resize(size);
-  return RegGetValueW(HKEY_CURRENT_USER, SettingsKey().c_str(), name, RRF_RT_ANY | RRF_NOEXPAND, type, data->data(), &size) ==
-         ERROR_SUCCESS;
-}
-
-// A started program; ended at the end of the test if it is still running.
-class Program {
- public:
-  explicit Program(const std::wstring& commandLine) {
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    std::wstring line = commandLine;
-    started_ = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_);
-    if (started_) CloseHandle(info_.hThread);
-  }
-  ~Program() {
-    if (!started_) return;
-    if (Running()) TerminateProcess(info_.hProcess, 99);
-    WaitForSingleObject(info_.hProcess, 10000);
-    CloseHandle(info_.hProcess);
-  }
-  bool Started() const { return started_ != FALSE; }
-  DWORD Id() const { return info_.dwProcessId; }
-  bool Running() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
-  // The exit code once the program has ended within the time, else -1.
-  long ExitCodeWithin(int seconds) const {
-    if (WaitForSingleObject(info_.hProcess, static_cast<DWORD>(seconds) * 1000) != WAIT_OBJECT_0) return -1;
-    DWORD code = 0;
-    GetExitCodeProcess(info_.hProcess, &code);
-    return static_cast<long>(code);
-  }
-
- private:
-  BOOL started_ = FALSE;
-  PROCESS_INFORMATION info_ = {};
-};
-
-std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
 struct WindowSearch {
   DWORD process;
