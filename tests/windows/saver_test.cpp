@@ -385,6 +385,9 @@ TEST_F(SaverTest, AMissingResourceLibraryIsReportedAndEndsTheSaver) {
 // saver ending with the fault's code once the box is answered.
 TEST_F(SaverTest, AFaultInAFrameIsReportedWithAMinidump) {
   SetDwordSetting(L"TestExceptionAccessViolation", 1);
+  // The fault comes at a random frame; a slow machine must not be reported
+  // for its slowness first.
+  SetDwordSetting(L"ExceptionGivenPoorPerformance", 1);
   Program saver(Quoted(SaverPath()) + L" /s");
   ASSERT_TRUE(saver.Started());
   HWND box = nullptr;
@@ -393,22 +396,24 @@ TEST_F(SaverTest, AFaultInAFrameIsReportedWithAMinidump) {
         box = FindWindowW(L"#32770", L"Skyloom");
         return box != nullptr;
       },
-      90))
+      300))
       << "no report";
   wchar_t text[4096] = {};
   GetDlgItemTextW(box, 0xFFFF, text, 4096);
   const std::wstring report = text;
-  EXPECT_NE(report.find(L"The problem is: EXCEPTION_ACCESS_VIOLATION"), std::wstring::npos) << report;
   const std::vector<std::wstring> dumps = outputs_.Files(L"*.dmp");
+  const bool waited = saver.Running();
+  // Answered before anything is judged, so that no report is left open.
+  PostMessageW(box, WM_COMMAND, IDNO, 0);
+  EXPECT_EQ(saver.ExitCodeWithin(30), static_cast<long>(EXCEPTION_ACCESS_VIOLATION));
+  EXPECT_TRUE(waited) << "the failed saver waits for its report";
+
+  EXPECT_NE(report.find(L"The problem is: EXCEPTION_ACCESS_VIOLATION"), std::wstring::npos) << report;
   ASSERT_EQ(dumps.size(), 1u);
   EXPECT_NE(report.find(L"The error report is located at " + dumps[0]), std::wstring::npos) << report;
   const std::vector<std::uint8_t> dump = ReadFile(dumps[0]);
   ASSERT_GE(dump.size(), 4u);
   EXPECT_EQ(std::string(dump.begin(), dump.begin() + 4), "MDMP");
-  EXPECT_TRUE(saver.Running()) << "the failed saver waits for its report";
-
-  PostMessageW(box, WM_COMMAND, IDNO, 0);
-  EXPECT_EQ(saver.ExitCodeWithin(30), static_cast<long>(EXCEPTION_ACCESS_VIOLATION));
   DWORD type = 0;
   std::vector<BYTE> data;
   ASSERT_TRUE(ReadSetting(L"LowDetail", &type, &data));
