@@ -30,7 +30,7 @@ done
 # The sources each target exercises, and the libraries they need.
 sources_of() {
   case $1 in
-    settings_file) echo "platform/registry_store.cpp" ;;
+    settings_file) echo "platform/linux/registry_file.cpp" ;;
     jpeg_decoder) echo "common/jpeg_decoder.cpp common/jpeg_output.cpp -ljpeg" ;;
     saver_command_line) echo "platform/saver_command_line.cpp" ;;
     crash_report_arguments) echo "app/crash/crash_report_arguments.cpp" ;;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/registry_store.h"
+#include "platform/linux/registry_file.h"
 
 using namespace platform::regfile;
 
