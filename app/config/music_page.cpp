@@ -4,6 +4,7 @@
 
 #include "app/settings/registry_key.h"
 #include "platform/dialog_controls.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -47,7 +48,13 @@ int MusicTypeRadio(int musicType) {
 
 int PlaylistPickerFilter(const std::string& text) {
   // The extension of the file's own name: a dot in a folder name is none.
-  const std::size_t slash = text.rfind('/');
+  std::size_t slash = std::string::npos;
+  for (std::size_t i = text.size(); i-- > 0;) {
+    if (platform::IsPathSeparator(text[i])) {
+      slash = i;
+      break;
+    }
+  }
   const std::size_t dot = text.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return 1;
   const std::string extension = Lower(text.substr(dot));
