@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+#include "platform/clock.h"
 #include "platform/host_window.h"
+#include "platform/unseen_time.h"
 
 namespace platform {
 
@@ -24,11 +26,8 @@ struct HostWindow {
   bool mapped = false;
   bool obscured = false;
   // Time in which the window could not be seen (unmapped, inside an unmapped
-  // main window, or fully obscured): since when, and how much since it was
-  // last asked for.
-  bool unseen = true;
-  std::uint32_t unseenSince = 0;
-  std::uint32_t unseenMs = 0;
+  // main window, or fully obscured).
+  UnseenTime unseen{MillisecondClock()};
   bool gone = false;         // the X window no longer exists
   bool cursorHidden = false;
   // A window inside another client's window can be destroyed by that client at

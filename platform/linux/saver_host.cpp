@@ -160,7 +160,6 @@ bool CreateMainWindow() {
   Display* d = g_host.display;
   const int screen = DefaultScreen(d);
   auto main = std::make_unique<HostWindow>();
-  main->unseenSince = MillisecondClock();
   main->proc = ScreenSaverProc;
   main->visual = DefaultVisual(d, screen);
   main->depth = DefaultDepth(d, screen);
@@ -449,16 +448,7 @@ bool CanBeSeen(const HostWindow& w) {
 // time in which it could not be painted can be left out of frame-rate figures.
 void TrackVisibility() {
   const std::uint32_t now = MillisecondClock();
-  for (auto& w : g_host.windows) {
-    const bool unseen = !CanBeSeen(*w);
-    if (unseen == w->unseen) continue;
-    w->unseen = unseen;
-    if (unseen) {
-      w->unseenSince = now;
-    } else {
-      w->unseenMs += now - w->unseenSince;
-    }
-  }
+  for (auto& w : g_host.windows) w->unseen.Follow(!CanBeSeen(*w), now);
 }
 
 // The drawing window wants a frame and can be seen.
@@ -537,7 +527,6 @@ int RunSaver() {
 HostWindow* CreateHostWindow(HostWindow* parent, const WindowRect& rect, WindowProc proc, const char* title) {
   Display* d = g_host.display;
   auto window = std::make_unique<HostWindow>();
-  window->unseenSince = MillisecondClock();
   window->parent = parent;
   window->proc = proc;
   window->rect = rect;
@@ -567,16 +556,8 @@ HostWindow* CreateHostWindow(HostWindow* parent, const WindowRect& rect, WindowP
 WindowRect ClientRect(HostWindow* window) { return {0, 0, window->rect.width, window->rect.height}; }
 
 std::uint32_t TakeUnseenMilliseconds(HostWindow* window) {
-  if (window == nullptr) return 0;
-  std::uint32_t ms = window->unseenMs;
-  window->unseenMs = 0;
-  if (window->unseen) {
-    // Still unseen (a paint sent by hand): count up to now and go on from here.
-    const std::uint32_t now = MillisecondClock();
-    ms += now - window->unseenSince;
-    window->unseenSince = now;
-  }
-  return ms;
+  // A window still unseen here was sent a paint by hand.
+  return window == nullptr ? 0 : window->unseen.Take(MillisecondClock());
 }
 
 void InvalidateWindow(HostWindow* window) {

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+#include "platform/clock.h"
 #include "platform/host_window.h"
+#include "platform/unseen_time.h"
 
 namespace platform {
 
@@ -18,11 +20,8 @@ struct HostWindow {
   bool popup = false;       // a top-level window owned by its parent, not a child inside it
   bool creating = true;      // inside CreateWindowExW: the system's first WM_SIZE is not passed on
   bool cursorHidden = false;
-  // Time in which the window could not be seen (hidden or minimised): since
-  // when, and how much since it was last asked for.
-  bool unseen = true;
-  std::uint32_t unseenSince = 0;
-  std::uint32_t unseenMs = 0;
+  // Time in which the window could not be seen (hidden or minimised).
+  UnseenTime unseen{MillisecondClock()};
 };
 
 }  // namespace platform

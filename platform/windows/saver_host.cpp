@@ -44,15 +44,7 @@ bool CanBeSeen(HWND hwnd) { return IsWindowVisible(hwnd) && !IsIconic(GetAncesto
 // Follows a window's visibility, so that the time in which it could not be
 // painted can be left out of frame-rate figures.
 void TrackVisibility(HostWindow* w) {
-  const bool unseen = w->hwnd == nullptr || !CanBeSeen(w->hwnd);
-  if (unseen == w->unseen) return;
-  const std::uint32_t now = MillisecondClock();
-  w->unseen = unseen;
-  if (unseen) {
-    w->unseenSince = now;
-  } else {
-    w->unseenMs += now - w->unseenSince;
-  }
+  w->unseen.Follow(w->hwnd == nullptr || !CanBeSeen(w->hwnd), MillisecondClock());
 }
 
 void Forget(HostWindow* w) {
@@ -178,7 +170,6 @@ void Complain(const char* text) { std::fprintf(stderr, "%s: %s\n", ProgramName()
 // own, or a child of the preview window that fills it.
 bool CreateMainWindow() {
   auto main = std::make_unique<HostWindow>();
-  main->unseenSince = MillisecondClock();
   main->proc = ScreenSaverProc;
   HostWindow* w = main.get();
   g_host.windows.push_back(std::move(main));
@@ -293,7 +284,6 @@ void DestroyAllWindows() {
 HostWindow* CreateHostWindow(HostWindow* parent, const WindowRect& rect, WindowProc proc, const char* title) {
   if (parent == nullptr || parent->hwnd == nullptr) return nullptr;
   auto window = std::make_unique<HostWindow>();
-  window->unseenSince = MillisecondClock();
   window->parent = parent;
   window->proc = proc;
   window->rect = rect;
@@ -335,14 +325,7 @@ void InvalidateWindow(HostWindow* window) {
 std::uint32_t TakeUnseenMilliseconds(HostWindow* window) {
   if (window == nullptr) return 0;
   TrackVisibility(window);
-  std::uint32_t ms = window->unseenMs;
-  window->unseenMs = 0;
-  if (window->unseen) {
-    const std::uint32_t now = MillisecondClock();
-    ms += now - window->unseenSince;
-    window->unseenSince = now;
-  }
-  return ms;
+  return window->unseen.Take(MillisecondClock());
 }
 
 void PostCloseMessage(HostWindow* window) {
