@@ -17,6 +17,7 @@
 #include "platform/private_registry.h"
 #include "platform/windows/wide_text.h"
 #include "tests/windows/saver_program.h"
+#include "tests/windows/test_files.h"
 
 namespace {
 
@@ -35,9 +36,13 @@ HWND SheetOf(DWORD process) {
   return owner == process && IsWindowVisible(sheet) ? sheet : nullptr;
 }
 
+// A control's text, asked of the control itself: GetWindowTextW reads only the
+// caption kept by the system for a window of another process, which an edit
+// or a combo box does not keep its text in.
 std::wstring TextOf(HWND window) {
-  wchar_t text[512] = {};
-  GetWindowTextW(window, text, 512);
+  wchar_t text[1024] = {};
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 10000, &ignored);
   return text;
 }
 
@@ -145,7 +150,9 @@ class ConfigSheetTest : public ::testing::Test {
       ASSERT_TRUE(IsWindowVisible(control)) << box.id;
       const bool was = Checked(page, box.id);
       const long long stored = Dword(box.setting);
-      if (stored >= 0) EXPECT_EQ(was, stored == 1) << box.id << " does not show its setting";
+      if (stored >= 0) {
+        EXPECT_EQ(was, stored == 1) << box.id << " does not show its setting";
+      }
       SendMessageW(control, BM_CLICK, 0, 0);
       EXPECT_EQ(Checked(page, box.id), !was) << box.id;
       EXPECT_TRUE(WaitUntil([&] { return Dword(box.setting) == (was ? 0 : 1); }, kSeconds))
@@ -165,6 +172,9 @@ class ConfigSheetTest : public ::testing::Test {
 TEST_F(ConfigSheetTest, EveryControlWritesThroughAndOkStoresTheTypedFile) {
   SetDwordSetting(L"CurrentConfigureSheet", 2);
   SetDwordSetting(L"ShowTime", 0);
+  // Kept on reset on every run: Restore Defaults must leave them as they are.
+  SetDwordSetting(L"SyncClock", 1);
+  SetDwordSetting(L"FrameBlending", 1);
   Start();
   EXPECT_EQ(TabTitles(sheet_, program_->Id()), kTitles);
   EXPECT_EQ(CurrentIndex(sheet_), 2);
@@ -223,6 +233,9 @@ TEST_F(ConfigSheetTest, EveryControlWritesThroughAndOkStoresTheTypedFile) {
   EXPECT_FALSE(Checked(page, 1154));
   EXPECT_EQ(Dword(L"SceneIntervalEnum"), 0);
   EXPECT_EQ(Dword(L"ShowComets"), 1);
+  EXPECT_EQ(Dword(L"LowDetail"), 0);
+  EXPECT_EQ(Dword(L"SyncClock"), 1);
+  EXPECT_EQ(Dword(L"FrameBlending"), 1);
   page = Choose(3);
   EXPECT_TRUE(Checked(page, 1041));
   EXPECT_FALSE(Checked(page, 1044));
@@ -243,11 +256,204 @@ TEST_F(ConfigSheetTest, EveryControlWritesThroughAndOkStoresTheTypedFile) {
   EXPECT_EQ(Dword(L"UCC"), 2);  // the refused second request counts too
 }
 
+// Waits like WaitUntil while answering the messages sent to this thread's
+// windows: a sheet owned by one of them waits for their answers.
+bool WaitPumping(const std::function<bool()>& condition, int seconds) {
+  return WaitUntil(
+      [&] {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        return condition();
+      },
+      seconds);
+}
+
+// `/c:HWND` runs the sheet as a modal window owned by the window given.
+TEST_F(ConfigSheetTest, TheSheetBelongsToTheWindowItWasAskedFrom) {
+  HWND owner = CreateWindowExW(0, L"STATIC", L"Display Properties", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
+                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(owner, nullptr);
+  program_ = std::make_unique<Program>(Quoted(SaverPath()) + L" /c:" +
+                                       std::to_wstring(reinterpret_cast<std::uintptr_t>(owner)));
+  ASSERT_TRUE(program_->Started());
+  ASSERT_TRUE(WaitPumping([&] { return (sheet_ = SheetOf(program_->Id())) != nullptr; }, kSeconds));
+  EXPECT_EQ(GetWindow(sheet_, GW_OWNER), owner);
+  EXPECT_TRUE(WaitPumping([&] { return !IsWindowEnabled(owner); }, kSeconds)) << "the owner is not held while the sheet shows";
+  PostMessageW(sheet_, PSM_PRESSBUTTON, PSBTN_OK, 0);
+  EXPECT_TRUE(WaitPumping([&] { return !program_->Running(); }, kSeconds));
+  EXPECT_EQ(program_->ExitCodeWithin(0), 0);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  DestroyWindow(owner);
+}
+
+// The dialog of the process titled `title`, once it shows.
+HWND DialogOf(DWORD process, const wchar_t* title) {
+  HWND dialog = FindWindowW(L"#32770", title);
+  DWORD owner = 0;
+  if (dialog != nullptr) GetWindowThreadProcessId(dialog, &owner);
+  return owner == process && IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
+// Presses a button of a dialog as a click on it does.
+void Press(HWND dialog, int id) {
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+// The file name box of the system's open-file dialog: an edit, or a combo box
+// with an edit inside.
+HWND FileNameBox(HWND dialog) {
+  constexpr int kNameCombo = 0x47C, kNameEdit = 0x480;
+  HWND combo = GetDlgItem(dialog, kNameCombo);
+  if (combo != nullptr) {
+    HWND inside = FindWindowExW(combo, nullptr, L"Edit", nullptr);
+    return inside != nullptr ? inside : combo;
+  }
+  return GetDlgItem(dialog, kNameEdit);
+}
+
+// The music pickers are the system's open-file dialog with their titles and
+// filters; a file chosen there lands in the page's box, a cancelled choice
+// changes nothing, and the playlist picker starts on the filter that fits the
+// name in its box.
+TEST_F(ConfigSheetTest, MusicPickersAreTheSystemsOpenFileDialog) {
+  constexpr int kFilterCombo = 0x470;
+  ::TestFolder folder;
+  const std::string song = folder / "Lieder f\u00fcr Dich.ogg";
+  WriteWholeFile(song, "OggS");
+  SetDwordSetting(L"CurrentConfigureSheet", 1);
+  Start();
+  HWND page = CurrentPage(sheet_);
+
+  PostMessageW(GetDlgItem(page, 1169), BM_CLICK, 0, 0);
+  HWND picker = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (picker = DialogOf(program_->Id(), L"Select a music file")) != nullptr; }, kSeconds));
+  EXPECT_EQ(TextOf(GetDlgItem(picker, kFilterCombo)), L"Music Files (*.mp3; *.mp2; *.mp1; *.ogg; *.wav)");
+  SetWindowTextW(FileNameBox(picker), platform::WideFromUtf8(song).c_str());
+  Press(picker, IDOK);
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(GetDlgItem(page, 1096)) == platform::WideFromUtf8(song); }, kSeconds))
+      << platform::Utf8FromWide(TextOf(GetDlgItem(page, 1096)));
+  EXPECT_TRUE(WaitUntil([&] { return DialogOf(program_->Id(), L"Select a music file") == nullptr; }, kSeconds));
+
+  struct Case {
+    const wchar_t* text;
+    const wchar_t* filter;
+  };
+  for (const Case& c : {Case{L"C:\\Lists\\evening.PLS", L"Music Playlists (*.m3u; *.pls; *.ram; *.m2a; *.kpl; *.b4s)"},
+                        Case{L"C:\\Songs.v2\\song.mp3", L"Music Files (*.mp3; *.ogg; *.wav; *.wma; *.ra; *.mid; *.midi; *.rmi)"},
+                        Case{L"C:\\notes.txt", L"All Files (*.*)"}}) {
+    SetWindowTextW(GetDlgItem(page, 1098), c.text);
+    PostMessageW(GetDlgItem(page, 1172), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return (picker = DialogOf(program_->Id(), L"Select a music file or playlist")) != nullptr; }, kSeconds))
+        << platform::Utf8FromWide(c.text);
+    EXPECT_EQ(TextOf(GetDlgItem(picker, kFilterCombo)), c.filter) << platform::Utf8FromWide(c.text);
+    Press(picker, IDCANCEL);
+    ASSERT_TRUE(WaitUntil([&] { return DialogOf(program_->Id(), L"Select a music file or playlist") == nullptr; },
+                          kSeconds));
+    EXPECT_EQ(TextOf(GetDlgItem(page, 1098)), c.text);
+  }
+  PostMessageW(sheet_, PSM_PRESSBUTTON, PSBTN_OK, 0);
+  EXPECT_EQ(program_->ExitCodeWithin(kSeconds), 0);
+  EXPECT_EQ(platform::Utf8FromWide(StringSetting(L"MusicFilenameSong")), song);
+}
+
+// The default value of a key of the classes (a file type, a scheme, their
+// commands) set for the length of a test and put back afterwards.
+class ClassesValue {
+ public:
+  ClassesValue(const std::wstring& key, const std::wstring& value) : key_(key) {
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key_.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, nullptr, &size) ==
+        ERROR_SUCCESS) {
+      saved_.resize(size / sizeof(wchar_t));
+      RegGetValueW(HKEY_CLASSES_ROOT, key_.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, saved_.data(), &size);
+      saved_.resize(wcslen(saved_.c_str()));
+      had_ = true;
+    }
+    Set(value);
+  }
+  ~ClassesValue() {
+    if (had_)
+      Set(saved_);
+    else
+      RegDeleteTreeW(HKEY_CLASSES_ROOT, key_.c_str());
+  }
+  ClassesValue(const ClassesValue&) = delete;
+  ClassesValue& operator=(const ClassesValue&) = delete;
+
+ private:
+  void Set(const std::wstring& value) {
+    RegSetKeyValueW(HKEY_CLASSES_ROOT, key_.c_str(), nullptr, REG_SZ, value.c_str(),
+                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  }
+  std::wstring key_;
+  std::wstring saved_;
+  bool had_ = false;
+};
+
+// The open command of a file type or scheme given to the recording program,
+// which writes its arguments to `record`.
+std::wstring RecordingCommand(const std::string& record) {
+  return L"\"" + platform::WideFromUtf8(BuiltProgram("process_test_helper.exe")) + L"\" args \"" +
+         platform::WideFromUtf8(record) + L"\" \"%1\"";
+}
+
+// What the recording program was handed: its arguments after the record
+// file's name, once it has written them.
+std::vector<std::string> Handed(const std::string& record) {
+  const std::string content = ReadWholeFile(record);
+  std::vector<std::string> arguments;
+  for (std::size_t at = 0; at < content.size();) {
+    const std::size_t end = content.find('\0', at);
+    if (end == std::string::npos) break;
+    arguments.push_back(content.substr(at, end - at));
+    at = end + 1;
+  }
+  return arguments.size() > 3 ? std::vector<std::string>(arguments.begin() + 3, arguments.end())
+                              : std::vector<std::string>();
+}
+
+// Help and the two links of the Introduction page open through the shell:
+// help.htm with the program of its file type, the home page and the e-mail
+// address with the programs of their schemes.
+TEST_F(ConfigSheetTest, HelpAndLinksOpenThroughTheShell) {
+  ::TestFolder folder;
+  const std::string help = folder / "help", web = folder / "web", mail = folder / "mail";
+  ClassesValue page(L".htm", L"Skyloom.TestPage");
+  ClassesValue pageCommand(L"Skyloom.TestPage\\shell\\open\\command", RecordingCommand(help));
+  ClassesValue httpCommand(L"http\\shell\\open\\command", RecordingCommand(web));
+  ClassesValue mailtoCommand(L"mailto\\shell\\open\\command", RecordingCommand(mail));
+  SetDwordSetting(L"CurrentConfigureSheet", 0);
+  Start();
+  HWND intro = CurrentPage(sheet_);
+
+  PostMessageW(sheet_, PSM_PRESSBUTTON, PSBTN_HELP, 0);
+  ASSERT_TRUE(WaitUntil([&] { return Handed(help).size() == 1; }, kSeconds));
+  const std::string handed = Handed(help)[0];
+  EXPECT_EQ(_wcsicmp(platform::WideFromUtf8(handed).c_str(), (saver_program::TestFolder() + L"\\help.htm").c_str()), 0)
+      << handed;
+
+  // A click on a link reaches it as a click on its static control.
+  for (const auto& [id, record, expected] :
+       {std::tuple<int, std::string, std::string>{1011, web, "http://www.lumenfold.example/"},
+        {1012, mail, "mailto:support@lumenfold.example"}}) {
+    HWND link = GetDlgItem(intro, id);
+    ASSERT_NE(link, nullptr) << id;
+    PostMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    PostMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    EXPECT_TRUE(WaitUntil([&] { return Handed(record).size() == 1; }, kSeconds)) << id;
+    EXPECT_EQ(Handed(record), std::vector<std::string>{expected}) << id;
+  }
+  PostMessageW(sheet_, PSM_PRESSBUTTON, PSBTN_OK, 0);
+  EXPECT_EQ(program_->ExitCodeWithin(kSeconds), 0);
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L"Skyloom.TestPage");
+}
+
 // Help looks for help.htm beside the program when AppDir names no folder.
 TEST(ConfigSheetHelp, HelpFileLiesBesideTheProgram) {
   platform::PrivateRegistry registry;
   ASSERT_TRUE(registry.Made());
-  const std::wstring expected = TestFolder() + L"\\help.htm";
+  const std::wstring expected = saver_program::TestFolder() + L"\\help.htm";
   const std::wstring path = platform::WideFromUtf8(HelpFilePath());
   EXPECT_EQ(GetFileAttributesW(path.c_str()), GetFileAttributesW(expected.c_str())) << platform::Utf8FromWide(path);
   EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << platform::Utf8FromWide(path);
