@@ -186,14 +186,26 @@ void Win32DialogControls::SetPicture(int id, const unsigned char* data, std::siz
 bool Win32DialogControls::OnDrawItem(const DRAWITEMSTRUCT& item) {
   auto picture = pictures_.find(static_cast<int>(item.CtlID));
   if (picture == pictures_.end()) return false;
-  // At its own size from the top-left corner, clipped to the control.
+  // At its own size from the top-left corner, clipped to the control. The
+  // picture is made for 96 dots per inch: on a display with more, where the
+  // dialog grows with its font, it grows by as much, so that it fills the
+  // control it was made for instead of a corner of it.
   BITMAP size = {};
   GetObjectW(picture->second, sizeof size, &size);
   HDC memory = CreateCompatibleDC(item.hDC);
   HGDIOBJ old = SelectObject(memory, picture->second);
-  const int width = std::min<int>(size.bmWidth, item.rcItem.right - item.rcItem.left);
-  const int height = std::min<int>(size.bmHeight, item.rcItem.bottom - item.rcItem.top);
-  BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, width, height, memory, 0, 0, SRCCOPY);
+  const int dpi = std::max(96, GetDeviceCaps(item.hDC, LOGPIXELSY));
+  const int controlWidth = item.rcItem.right - item.rcItem.left, controlHeight = item.rcItem.bottom - item.rcItem.top;
+  const int width = std::min(MulDiv(size.bmWidth, dpi, 96), controlWidth);
+  const int height = std::min(MulDiv(size.bmHeight, dpi, 96), controlHeight);
+  if (dpi == 96) {
+    BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, width, height, memory, 0, 0, SRCCOPY);
+  } else {
+    SetStretchBltMode(item.hDC, HALFTONE);
+    SetBrushOrgEx(item.hDC, 0, 0, nullptr);
+    StretchBlt(item.hDC, item.rcItem.left, item.rcItem.top, width, height, memory, 0, 0, MulDiv(width, 96, dpi),
+               MulDiv(height, 96, dpi), SRCCOPY);
+  }
   SelectObject(memory, old);
   DeleteDC(memory);
   return true;
