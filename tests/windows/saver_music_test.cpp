@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/private_registry.h"
@@ -53,8 +56,8 @@ class SaverMusicTest : public ::testing::Test {
     const fs::path capture = sound_capture::CapturePath();
     if (capture.empty()) GTEST_SKIP() << "run through with_captured_sound.sh";
     // Without a sound device, only the test that is about it runs.
-    if (NoSoundDevice() && ::testing::UnitTest::GetInstance()->current_test_info()->name() !=
-                               std::string("WithoutPlugInOrSoundDeviceTheSaverRunsSilently"))
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    if (NoSoundDevice() && name != "WithoutPlugInOrSoundDeviceTheSaverRunsSilently" && name != "BeepsTellWhatWentWrong")
       GTEST_SKIP() << "needs a sound device";
     ASSERT_TRUE(registry_.Made());
     capture_ = std::make_unique<Capture>(capture);
@@ -76,14 +79,18 @@ class SaverMusicTest : public ::testing::Test {
     capture_->Clear();
     auto saver = std::make_unique<Program>(Quoted(SaverPath()) + L" /s");
     EXPECT_TRUE(saver->Started());
-    EXPECT_TRUE(WaitUntil([&] { return (window_ = SaverWindow(saver->Id())) != nullptr; }, 60))
-        << "the saver showed no window";
+    WaitForWindow(saver->Id());
     return saver;
+  }
+  void WaitForWindow(DWORD process) {
+    EXPECT_TRUE(WaitUntil([&] { return (window_ = SaverWindow(process)) != nullptr; }, 60))
+        << "the saver showed no window";
   }
   // A key for the saver's window, as the system hands it over.
   void Key(WORD key) const { PostMessageW(window_, WM_KEYDOWN, key, 0); }
   // Ends the saver with a key; its exit code.
-  long End(const Program& saver) const {
+  template <typename Saver>
+  long End(const Saver& saver) const {
     Key(VK_ESCAPE);
     return saver.ExitCodeWithin(30);
   }
@@ -175,6 +182,173 @@ TEST_F(SaverMusicTest, WithoutPlugInOrSoundDeviceTheSaverRunsSilently) {
   Key('M');
   EXPECT_EQ(End(*saver), 0);
   EXPECT_EQ(capture_->Seconds(), 0.0) << "nothing was captured";
+}
+
+// Skyloom.exe run under the system's debugging interface with a breakpoint
+// on user32's MessageBeep, which counts the beeps it asks for: under Wine a
+// beep rings the X server's bell and never reaches the sound device, so the
+// capture cannot hear it. The debugging runs on a thread of its own, the one
+// that started the program, as the interface requires.
+class BeepCountingSaver {
+ public:
+  explicit BeepCountingSaver(const std::wstring& commandLine) {
+    user32_ = GetModuleHandleW(L"user32.dll");
+    beep_ = reinterpret_cast<void*>(GetProcAddress(user32_, "MessageBeep"));
+    debugger_ = std::thread([this, commandLine] { Debug(commandLine); });
+    WaitUntil([&] { return state_.load() != kStarting; }, 30);
+  }
+  ~BeepCountingSaver() {
+    if (Running()) TerminateProcess(process_, 99);
+    debugger_.join();
+    if (process_ != nullptr) CloseHandle(process_);
+  }
+  bool Started() const { return state_.load() != kFailed && process_ != nullptr; }
+  DWORD Id() const { return id_; }
+  bool Running() const { return process_ != nullptr && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+  long ExitCodeWithin(int seconds) const {
+    if (process_ == nullptr || WaitForSingleObject(process_, static_cast<DWORD>(seconds) * 1000) != WAIT_OBJECT_0)
+      return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(process_, &code);
+    return static_cast<long>(code);
+  }
+  // Once the program has ended: how often it beeped; -1 when the breakpoint
+  // could not be set.
+  int Beeps() const { return armed_.load() ? beeps_.load() : -1; }
+
+ private:
+  enum State { kStarting, kRunning, kFailed };
+
+  void Debug(std::wstring commandLine) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started = {};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS, nullptr,
+                        nullptr, &startup, &started)) {
+      state_ = kFailed;
+      return;
+    }
+    CloseHandle(started.hThread);
+    process_ = started.hProcess;
+    id_ = started.dwProcessId;
+    state_ = kRunning;
+    std::map<DWORD, HANDLE> threads;  // the debugger's handles, not to be closed
+    bool stepping = false;
+    for (;;) {
+      DEBUG_EVENT event = {};
+      if (!WaitForDebugEvent(&event, INFINITE)) return;
+      DWORD status = DBG_CONTINUE;
+      switch (event.dwDebugEventCode) {
+        case CREATE_PROCESS_DEBUG_EVENT:
+          if (event.u.CreateProcessInfo.hFile != nullptr) CloseHandle(event.u.CreateProcessInfo.hFile);
+          threads[event.dwThreadId] = event.u.CreateProcessInfo.hThread;
+          break;
+        case CREATE_THREAD_DEBUG_EVENT:
+          threads[event.dwThreadId] = event.u.CreateThread.hThread;
+          break;
+        case EXIT_THREAD_DEBUG_EVENT:
+          threads.erase(event.dwThreadId);
+          break;
+        case LOAD_DLL_DEBUG_EVENT:
+          if (event.u.LoadDll.hFile != nullptr) CloseHandle(event.u.LoadDll.hFile);
+          // The system's libraries lie at the same place in every process.
+          if (event.u.LoadDll.lpBaseOfDll == user32_) armed_ = Patch(kBreakpoint);
+          break;
+        case EXCEPTION_DEBUG_EVENT: {
+          const EXCEPTION_RECORD& record = event.u.Exception.ExceptionRecord;
+          HANDLE thread = threads[event.dwThreadId];
+          CONTEXT context = {};
+          context.ContextFlags = CONTEXT_CONTROL;
+          if (record.ExceptionCode == EXCEPTION_BREAKPOINT && record.ExceptionAddress == beep_) {
+            // Counted; then MessageBeep's own first instruction, one step,
+            // and the breakpoint back in place.
+            ++beeps_;
+            Patch(original_);
+            GetThreadContext(thread, &context);
+            context.Rip = reinterpret_cast<DWORD64>(beep_);
+            context.EFlags |= 0x100;  // the trap flag: one instruction
+            SetThreadContext(thread, &context);
+            stepping = true;
+          } else if (record.ExceptionCode == EXCEPTION_SINGLE_STEP && stepping) {
+            Patch(kBreakpoint);
+            stepping = false;
+          } else if (record.ExceptionCode != EXCEPTION_BREAKPOINT) {
+            status = DBG_EXCEPTION_NOT_HANDLED;  // the program's own to handle
+          }
+          break;
+        }
+        case EXIT_PROCESS_DEBUG_EVENT:
+          ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
+          return;
+        default:
+          break;
+      }
+      ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+    }
+  }
+  // Puts a byte at MessageBeep's first instruction; the first time, keeps
+  // the one that was there.
+  bool Patch(unsigned char byte) {
+    if (!patched_) {
+      SIZE_T got = 0;
+      if (!ReadProcessMemory(process_, beep_, &original_, 1, &got) || got != 1) return false;
+      patched_ = true;
+    }
+    SIZE_T written = 0;
+    const bool done = WriteProcessMemory(process_, beep_, &byte, 1, &written) && written == 1;
+    FlushInstructionCache(process_, beep_, 1);
+    return done;
+  }
+
+  static constexpr unsigned char kBreakpoint = 0xcc;
+  HMODULE user32_ = nullptr;
+  void* beep_ = nullptr;
+  std::thread debugger_;
+  std::atomic<int> state_{kStarting};
+  HANDLE process_ = nullptr;
+  DWORD id_ = 0;
+  bool patched_ = false;
+  unsigned char original_ = 0;
+  std::atomic<bool> armed_{false};
+  std::atomic<int> beeps_{0};
+};
+
+// What went wrong with the plug-in or the output is told by beeps at the
+// start; where nothing is amiss, nothing was to play, or a music file cannot
+// be played, the saver is quiet. Without a sound device (the run of its own)
+// only the cases of that run.
+TEST_F(SaverMusicTest, BeepsTellWhatWentWrong) {
+  const fs::path empty = files_ / L"empty";
+  fs::create_directories(empty);
+  WriteAll(files_ / L"noise.ogg", std::string(100000, '\x33'));
+  const struct {
+    const char* what;
+    bool noDevice;       // a case of the run without a sound device
+    fs::path appDir;     // empty: the program's folder, which holds the plug-in
+    DWORD musicType;
+    fs::path song;
+    int beeps;
+  } cases[] = {
+      {"no plug-in, no music", false, empty, 0, {}, 0},
+      {"no plug-in, the soundtrack", false, empty, 1, {}, 1},
+      {"no plug-in, no song named", false, empty, 2, {}, 0},
+      {"a song that cannot be played", false, {}, 2, files_ / L"noise.ogg", 0},
+      {"the soundtrack", false, {}, 1, {}, 0},
+      {"no sound device, no music", true, {}, 0, {}, 1},
+      {"no sound device, the soundtrack", true, {}, 1, {}, 2},
+  };
+  for (const auto& c : cases) {
+    if (c.noDevice != NoSoundDevice()) continue;
+    SCOPED_TRACE(c.what);
+    SetStringSetting(L"AppDir", c.appDir.wstring());
+    SetDwordSetting(L"MusicType", c.musicType);
+    SetStringSetting(L"MusicFilenameSong", c.song.wstring());
+    BeepCountingSaver saver(Quoted(SaverPath()) + L" /s");
+    ASSERT_TRUE(saver.Started());
+    WaitForWindow(saver.Id());
+    EXPECT_EQ(End(saver), 0);
+    EXPECT_EQ(saver.Beeps(), c.beeps);
+  }
 }
 
 // A window of this test standing in for the preview box of the system's
