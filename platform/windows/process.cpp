@@ -399,13 +399,14 @@ bool AssociatedCommandLine(const std::wstring& path, std::wstring* commandLine) 
   const std::size_t separator = path.find_last_of(L"\\/");
   if (dot == std::wstring::npos || (separator != std::wstring::npos && dot < separator)) return false;
   const std::wstring extension = path.substr(dot);
+  // A type nobody registered has no command: not the shell's "Open with"
+  // dialog's.
+  const ASSOCF flags = ASSOCF_NOTRUNCATE | ASSOCF_INIT_IGNOREUNKNOWN;
   DWORD length = 0;
-  if (AssocQueryStringW(ASSOCF_NOTRUNCATE, ASSOCSTR_COMMAND, extension.c_str(), L"open", nullptr, &length) != S_FALSE ||
-      length == 0)
+  if (AssocQueryStringW(flags, ASSOCSTR_COMMAND, extension.c_str(), L"open", nullptr, &length) != S_FALSE || length == 0)
     return false;
   std::wstring command(length, L'\0');
-  if (FAILED(AssocQueryStringW(ASSOCF_NOTRUNCATE, ASSOCSTR_COMMAND, extension.c_str(), L"open", command.data(),
-                               &length)))
+  if (FAILED(AssocQueryStringW(flags, ASSOCSTR_COMMAND, extension.c_str(), L"open", command.data(), &length)))
     return false;
   command.resize(wcslen(command.c_str()));
   if (command.empty()) return false;
