@@ -17,7 +17,9 @@ struct Mp3Frame {
   // begins a Layer III frame of a fixed bit rate.
   bool Parse(const unsigned char* header);
   // Whether another frame belongs to the same stream as this one.
-  bool SameStream(const Mp3Frame& other) const { return version == other.version && rate == other.rate; }
+  bool SameStream(const Mp3Frame& other) const {
+    return version == other.version && rate == other.rate && channels == other.channels;
+  }
 };
 
 // The length of the ID3v2 tag that begins `bytes` (10 or more bytes), footer
