@@ -6,6 +6,7 @@
 // It is not written in real time: the seconds captured are the clock.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -90,29 +91,32 @@ class Capture {
     return now < seconds ? -1 : Rms(now - seconds, now);
   }
   // The frequency of a tone in the stretch in hertz, from the periods between
-  // the left channel's rises through zero after a clear low (what is quieter,
-  // the silence around the tone, is not counted); -1 when the stretch is not
-  // captured yet or holds no tone.
+  // the left channel's rises through zero after a clear low: the middle half
+  // of them, as a gap in the sound (Wine fills a late buffer with silence)
+  // makes one period far longer. -1 when the stretch is not captured yet or
+  // holds no tone.
   double Frequency(double from, double to) const {
     const std::vector<float> samples = Samples();
     std::size_t begin, end;
     if (!Stretch(samples, from, to, &begin, &end)) return -1;
-    const std::size_t longest = static_cast<std::size_t>(rate_ / 50) * channels_;  // periods of 50 Hz or more
     bool low = false;
-    std::size_t last = 0, periods = 0, span = 0;
+    std::size_t last = 0;
+    std::vector<std::size_t> periods;
     for (std::size_t i = begin; i < end; i += channels_) {
       if (samples[i] < -kAudible) {
         low = true;
       } else if (low && samples[i] >= 0) {
         low = false;
-        if (last != 0 && i - last < longest) {
-          ++periods;
-          span += i - last;
-        }
+        if (last != 0) periods.push_back((i - last) / channels_);
         last = i;
       }
     }
-    return periods == 0 ? -1 : static_cast<double>(periods) * rate_ * channels_ / static_cast<double>(span);
+    if (periods.size() < 4) return -1;
+    std::sort(periods.begin(), periods.end());
+    double sum = 0;
+    const std::size_t quarter = periods.size() / 4;
+    for (std::size_t i = quarter; i < periods.size() - quarter; ++i) sum += static_cast<double>(periods[i]);
+    return rate_ * static_cast<double>(periods.size() - 2 * quarter) / sum;
   }
   bool WaitUntilAudible(double window = 0.5, double limit = 30) const {
     return WaitFor([&] { return RecentRms(window) > kAudible; }, limit);
