@@ -5,9 +5,10 @@
  * system (SDL on Linux, waveOut on Windows).
  *
  * The plug-in decodes and plays one music stream at a time (Ogg Vorbis,
- * MP3/MP2/MP1, WAV; the Windows plug-in has no MP3 yet), from memory or from
- * a file, on the system's default sound output. Every call runs on the caller's thread; the sound is mixed on a
- * thread of the plug-in. */
+ * MP3/MP2/MP1, WAV; on Windows MP3 through the system's own decoder, which
+ * offers Layer III only), from memory or from a file, on the system's default
+ * sound output. Every call runs on the caller's thread; the sound is mixed on
+ * a thread of the plug-in. */
 #pragma once
 
 #include <stdint.h>

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/process.h"
@@ -16,24 +15,13 @@ int externalPlayerId = 0;
 }  // namespace
 
 int StartAssociatedProgram(const char* file, bool hidden) {
-  // An X11 client maps its own windows; no start-up flag can keep them hidden,
-  // so 'hidden' is accepted and has no effect here. The full-screen saver keeps
-  // its window above such a program's windows instead, and their taking the
-  // focus does not end it.
-  (void)hidden;
+  // On Linux 'hidden' has no effect: an X11 client maps its own windows. The
+  // full-screen saver keeps its window above such a program's windows instead,
+  // and their taking the focus does not end it.
   if (file == nullptr || file[0] == '\0') return 0;
-
-  // 1. The program associated with the file's type.
-  std::string program = platform::FindDefaultProgram(file);
-  if (program.empty()) return 0;
-
-  // 2. Program and file as separate arguments, so that no character of the file
-  // name can be taken as quoting or as another argument.
-  std::vector<std::string> argv = { program, file };
-
-  // 3. Start it. We do not wait for it to settle: a program that never does
-  // would hang the caller.
-  return platform::SpawnProcess(argv);
+  // We do not wait for it to settle: a program that never does would hang the
+  // caller.
+  return platform::SpawnAssociatedProgram(file, hidden);
 }
 
 void CloseProgramWindows(int processId) {

@@ -11,6 +11,16 @@ namespace platform {
 // associates with the file's type.)
 std::string FindDefaultProgram(const std::string& file);
 
+// Starts the desktop's default application for an existing file, with the
+// file, as SpawnProcess starts a child: it ends when this process ends. Answers
+// the process id, or 0 when no application is associated with the file's type
+// or it could not be started. `hidden` asks for its windows not to be shown;
+// an X11 client maps its own windows, so on Linux it has no effect. On Windows
+// the association's own command line for "open" is run, started with SW_HIDE
+// when `hidden`; an association without one (a packaged app's) is left to the
+// shell, and its process put in a job as soon as the shell names it.
+int SpawnAssociatedProgram(const std::string& file, bool hidden);
+
 // Starts argv[0] (a path, not looked up in PATH) with the given arguments,
 // directly and never through a shell, as the leader of a new process group and
 // with no descriptors beyond standard input, output and error. The child is

@@ -1,5 +1,6 @@
 // The sound output on Windows: waveOut, fed on a thread of the plug-in's own
-// with music decoded by the plug-in itself (Ogg Vorbis, WAV).
+// with music decoded by the plug-in itself (Ogg Vorbis, WAV) or by the
+// system's own MP3 decoder.
 #include "audio/music_output.h"
 
 #include <windows.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "audio/skyloom_audio.h"
+#include "audio/windows/mp3_decoder.h"
 #include "audio/windows/resampler.h"
 #include "audio/windows/vorbis_decoder.h"
 #include "audio/windows/wave_decoder.h"
@@ -32,7 +34,8 @@ constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 std::unique_ptr<MusicDecoder> DecoderFor(const unsigned char* data, std::size_t size) {
   if (size >= 4 && std::memcmp(data, "OggS", 4) == 0) return VorbisDecoder::FromMemory(data, size);
   if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0) return WaveDecoder::FromMemory(data, size);
-  return nullptr;
+  // MP3 has no mark of its own: its decoder looks for frames.
+  return Mp3Decoder::FromMemory(data, size);
 }
 
 // The file is the decoder's, or closed here.
@@ -42,8 +45,7 @@ std::unique_ptr<MusicDecoder> DecoderFor(std::FILE* file) {
   std::rewind(file);
   if (got == 4 && std::memcmp(mark, "OggS", 4) == 0) return VorbisDecoder::FromFile(file);
   if (got == 4 && std::memcmp(mark, "RIFF", 4) == 0) return WaveDecoder::FromFile(file);
-  std::fclose(file);
-  return nullptr;
+  return Mp3Decoder::FromFile(file);
 }
 
 // A file on disk opened for reading, or nullptr. Only files on a disk: a

@@ -16,51 +16,34 @@ std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p
 }  // namespace
 
 std::unique_ptr<WaveDecoder> WaveDecoder::FromMemory(const unsigned char* data, std::size_t size) {
-  std::unique_ptr<WaveDecoder> decoder(new WaveDecoder(data, size, nullptr));
+  std::unique_ptr<WaveDecoder> decoder(new WaveDecoder(std::make_unique<ByteSource>(data, size)));
   if (!decoder->ReadHeader()) return nullptr;
   return decoder;
 }
 
 std::unique_ptr<WaveDecoder> WaveDecoder::FromFile(std::FILE* file) {
-  std::unique_ptr<WaveDecoder> decoder(new WaveDecoder(nullptr, 0, file));
+  std::unique_ptr<WaveDecoder> decoder(new WaveDecoder(std::make_unique<ByteSource>(file)));
   if (!decoder->ReadHeader()) return nullptr;
   return decoder;
 }
 
-WaveDecoder::WaveDecoder(const unsigned char* data, std::size_t size, std::FILE* file)
-    : data_(data), size_(size), file_(file) {}
-
-WaveDecoder::~WaveDecoder() {
-  if (file_ != nullptr) std::fclose(file_);
-}
-
-std::size_t WaveDecoder::ReadAt(std::uint64_t position, void* into, std::size_t count) {
-  if (file_ == nullptr) {
-    if (position >= size_) return 0;
-    const std::size_t available = static_cast<std::size_t>(size_ - position);
-    const std::size_t n = count < available ? count : available;
-    std::memcpy(into, data_ + position, n);
-    return n;
-  }
-  if (_fseeki64(file_, static_cast<long long>(position), SEEK_SET) != 0) return 0;
-  return std::fread(into, 1, count, file_);
-}
+WaveDecoder::WaveDecoder(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
 
 bool WaveDecoder::ReadHeader() {
   unsigned char riff[12];
-  if (ReadAt(0, riff, sizeof riff) != sizeof riff) return false;
+  if (source_->ReadAt(0, riff, sizeof riff) != sizeof riff) return false;
   if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) return false;
   std::uint64_t at = 12;
   bool haveFormat = false;
   // Chunks up to the sample data; the format comes before it.
   for (;;) {
     unsigned char chunk[8];
-    if (ReadAt(at, chunk, sizeof chunk) != sizeof chunk) return false;
+    if (source_->ReadAt(at, chunk, sizeof chunk) != sizeof chunk) return false;
     const std::uint32_t length = Le32(chunk + 4);
     at += sizeof chunk;
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
       unsigned char format[40] = {};
-      if (length < 16 || ReadAt(at, format, length < sizeof format ? length : sizeof format) < 16) return false;
+      if (length < 16 || source_->ReadAt(at, format, length < sizeof format ? length : sizeof format) < 16) return false;
       std::uint16_t tag = Le16(format);
       channels_ = Le16(format + 2);
       rate_ = static_cast<int>(Le32(format + 4));
@@ -114,7 +97,7 @@ std::size_t WaveDecoder::Read(float* stereo, std::size_t frames) {
   const std::uint64_t remaining = dataBytes_ - position_;
   std::size_t want = bytes.size() < remaining ? bytes.size() : static_cast<std::size_t>(remaining);
   want -= want % blockSize;
-  const std::size_t got = ReadAt(dataStart_ + position_, bytes.data(), want) / blockSize;
+  const std::size_t got = source_->ReadAt(dataStart_ + position_, bytes.data(), want) / blockSize;
   position_ += got * blockSize;
   for (std::size_t i = 0; i < got; ++i) {
     const unsigned char* frame = bytes.data() + i * blockSize;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "audio/windows/byte_source.h"
 #include "audio/windows/music_decoder.h"
 
 // WAV files: RIFF WAVE with integer PCM of 8, 16, 24 or 32 bits or 32-bit
@@ -16,24 +17,19 @@ class WaveDecoder : public MusicDecoder {
   // on, and closed by it (also when it fails).
   static std::unique_ptr<WaveDecoder> FromMemory(const unsigned char* data, std::size_t size);
   static std::unique_ptr<WaveDecoder> FromFile(std::FILE* file);
-  ~WaveDecoder() override;
 
   int Rate() const override { return rate_; }
   std::size_t Read(float* stereo, std::size_t frames) override;
   bool Rewind() override;
 
  private:
-  WaveDecoder(const unsigned char* data, std::size_t size, std::FILE* file);
+  explicit WaveDecoder(std::unique_ptr<ByteSource> source);
   // Reads the header up to the sample data; false when it is no WAV file
   // this decoder plays.
   bool ReadHeader();
-  // Up to `count` bytes from `position` of the source; how many there were.
-  std::size_t ReadAt(std::uint64_t position, void* into, std::size_t count);
   float Sample(const unsigned char* at) const;
 
-  const unsigned char* data_;
-  std::size_t size_;
-  std::FILE* file_;
+  std::unique_ptr<ByteSource> source_;
   int rate_ = 0;
   int channels_ = 0;
   int bytesPerSample_ = 0;

@@ -250,6 +250,14 @@ std::string FindDefaultProgram(const std::string& file) {
 }
 
 // The one fork and exec behind every start.
+int SpawnAssociatedProgram(const std::string& file, bool) {
+  std::string program = FindDefaultProgram(file);
+  if (program.empty()) return 0;
+  // Program and file as separate arguments, so that no character of the file
+  // name can be taken as quoting or as another argument.
+  return SpawnProcess({program, file});
+}
+
 int StartProcess(const std::vector<std::string>& argv, const std::string& workingDirectory,
                  const std::string& standardInput, bool tied) {
   if (argv.empty() || argv[0].empty()) return 0;

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
+#include <shlwapi.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -253,16 +254,16 @@ bool DescendsFromUs(DWORD pid) {
 // Opens a file or address with the shell's "open" verb. The shell finishes its
 // part before it returns: COM is ended right after, and a program about to end
 // must not leave it half done. `process`, when given, receives the handler's
-// process when the shell started one. No error dialog of the shell's: a
-// failure is answered.
-bool ShellOpen(const std::wstring& target, HANDLE* process) {
+// process when the shell started one; `show` is how its window is shown. No
+// error dialog of the shell's: a failure is answered.
+bool ShellOpen(const std::wstring& target, HANDLE* process, int show = SW_SHOWNORMAL) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   SHELLEXECUTEINFOW info = {};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC | (process != nullptr ? SEE_MASK_NOCLOSEPROCESS : 0);
   info.lpVerb = L"open";
   info.lpFile = target.c_str();
-  info.nShow = SW_SHOWNORMAL;
+  info.nShow = show;
   const bool opened = ShellExecuteExW(&info) != FALSE;
   if (process != nullptr) *process = opened ? info.hProcess : nullptr;
   if (SUCCEEDED(com)) CoUninitialize();
@@ -299,13 +300,23 @@ void RunHandOver(std::shared_ptr<HandOver> handOver) {
 
 }  // namespace
 
-// The one CreateProcessW behind every start. A tied child starts suspended and
-// runs once it is in its job, so that nothing it starts can escape the job.
-int StartProcess(const std::vector<std::string>& argv, const std::string& workingDirectory,
-                 const std::string& standardInput, bool tied) {
-  std::wstring commandLine;
-  if (!ChildCommandLine(argv, &commandLine)) return 0;
-  const std::wstring program = WideFromUtf8(argv[0]);
+namespace {
+
+// Remembers a child of ours, with the job that holds it (null when none).
+void Remember(int pid, HANDLE process, HANDLE job) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  CloseEmptyJobs();
+  g_children[pid] = Child{process, job};
+  if (job != nullptr) g_jobs.push_back(job);
+}
+
+// The one CreateProcessW behind every start: `program` (empty: the command
+// line's first word names it) with the whole command line. A tied child
+// starts suspended and runs once it is in its job, so that nothing it starts
+// can escape the job. `show`, when not negative, is the way its first window
+// is shown (SW_HIDE, ...).
+int StartCommandLine(const std::wstring& program, const std::wstring& commandLine, const std::string& workingDirectory,
+                     const std::string& standardInput, bool tied, int show) {
   const std::wstring folder = WideFromUtf8(workingDirectory);
   StandardHandles standard;
   if (!standard.Open(standardInput)) return 0;
@@ -319,6 +330,10 @@ int StartProcess(const std::vector<std::string>& argv, const std::string& workin
     startup.StartupInfo.hStdInput = standard.Input();
     startup.StartupInfo.hStdOutput = standard.Output();
     startup.StartupInfo.hStdError = standard.Error();
+  }
+  if (show >= 0) {
+    startup.StartupInfo.dwFlags |= STARTF_USESHOWWINDOW;
+    startup.StartupInfo.wShowWindow = static_cast<WORD>(show);
   }
   // A console program started from a program without a console would get a
   // console window of its own.
@@ -337,7 +352,8 @@ int StartProcess(const std::vector<std::string>& argv, const std::string& workin
     startup.lpAttributeList = attributes;
     startup.StartupInfo.cb = attributes != nullptr ? sizeof(STARTUPINFOEXW) : sizeof(STARTUPINFOW);
     const DWORD extended = attributes != nullptr ? EXTENDED_STARTUPINFO_PRESENT : 0;
-    return CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, inherited.empty() ? FALSE : TRUE,
+    return CreateProcessW(program.empty() ? nullptr : program.c_str(), line.data(), nullptr, nullptr,
+                          inherited.empty() ? FALSE : TRUE,
                           flags | extended, nullptr, folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo,
                           &started) != FALSE;
   };
@@ -370,11 +386,91 @@ int StartProcess(const std::vector<std::string>& argv, const std::string& workin
   }
   ResumeThread(started.hThread);
   CloseHandle(started.hThread);
-  std::lock_guard<std::mutex> lock(g_mutex);
-  CloseEmptyJobs();
-  g_children[pid] = Child{started.hProcess, job};
-  if (job != nullptr) g_jobs.push_back(job);
+  Remember(pid, started.hProcess, job);
   return pid;
+}
+
+// The association's command line for opening `path` with the verb "open",
+// its placeholders filled in as the shell fills them; false when the file's
+// type has no such command (no association, or one the shell runs in a way of
+// its own).
+bool AssociatedCommandLine(const std::wstring& path, std::wstring* commandLine) {
+  const std::size_t dot = path.find_last_of(L'.');
+  const std::size_t separator = path.find_last_of(L"\\/");
+  if (dot == std::wstring::npos || (separator != std::wstring::npos && dot < separator)) return false;
+  const std::wstring extension = path.substr(dot);
+  // A type nobody registered has no command: not the shell's "Open with"
+  // dialog's.
+  const ASSOCF flags = ASSOCF_NOTRUNCATE | ASSOCF_INIT_IGNOREUNKNOWN;
+  DWORD length = 0;
+  if (AssocQueryStringW(flags, ASSOCSTR_COMMAND, extension.c_str(), L"open", nullptr, &length) != S_FALSE || length == 0)
+    return false;
+  std::wstring command(length, L'\0');
+  if (FAILED(AssocQueryStringW(flags, ASSOCSTR_COMMAND, extension.c_str(), L"open", command.data(), &length)))
+    return false;
+  command.resize(wcslen(command.c_str()));
+  if (command.empty()) return false;
+  // %1, %L and %D are the file, %* and the other numbers the further
+  // arguments (there are none), %% a percent sign; a command that names no
+  // place for the file gets it at its end.
+  std::wstring line;
+  bool placed = false;
+  for (std::size_t i = 0; i < command.size(); ++i) {
+    if (command[i] != L'%' || i + 1 == command.size()) {
+      line += command[i];
+      continue;
+    }
+    const wchar_t code = command[++i];
+    if (code == L'1' || code == L'L' || code == L'l' || code == L'D' || code == L'd') {
+      line += path;
+      placed = true;
+    } else if (code == L'%') {
+      line += L'%';
+    } else if (!(code == L'*' || (code >= L'0' && code <= L'9') || code == L'I' || code == L'i')) {
+      line += L'%';
+      line += code;
+    }
+  }
+  if (!placed) line += L" \"" + path + L"\"";
+  *commandLine = line;
+  return true;
+}
+
+// Opens the file through the shell, for an association with no command line
+// of its own; the process the shell names, if any, goes in a job of ours at
+// once (what it started before that is not in it). 0 when the shell names no
+// process (the file went to a program already running).
+int ShellOpenInJob(const std::wstring& path, int show) {
+  HANDLE process = nullptr;
+  if (!ShellOpen(path, &process, show) || process == nullptr) return 0;
+  HANDLE job = NewJob();
+  if (job != nullptr && !AssignProcessToJobObject(job, process)) {
+    CloseHandle(job);
+    job = nullptr;
+  }
+  const int pid = static_cast<int>(GetProcessId(process));
+  Remember(pid, process, job);
+  return pid;
+}
+
+}  // namespace
+
+int StartProcess(const std::vector<std::string>& argv, const std::string& workingDirectory,
+                 const std::string& standardInput, bool tied) {
+  std::wstring commandLine;
+  if (!ChildCommandLine(argv, &commandLine)) return 0;
+  return StartCommandLine(WideFromUtf8(argv[0]), commandLine, workingDirectory, standardInput, tied, -1);
+}
+
+int SpawnAssociatedProgram(const std::string& file, bool hidden) {
+  if (file.empty()) return 0;
+  const std::wstring path = WideFromUtf8(file);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return 0;
+  const int show = hidden ? SW_HIDE : SW_SHOWNORMAL;
+  std::wstring commandLine;
+  if (AssociatedCommandLine(path, &commandLine)) return StartCommandLine(std::wstring(), commandLine, "", "", true, show);
+  return ShellOpenInJob(path, show);
 }
 
 std::string FindDefaultProgram(const std::string& file) {

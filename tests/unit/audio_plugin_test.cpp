@@ -16,6 +16,7 @@
 #include "common/product_info.h"
 #include "platform/audio_library.h"
 #include "resources/builtin_resources.h"
+#include "tests/support/audio_calls_before_init.h"
 #include "tests/support/disk_audio.h"
 #include "tests/support/run_program.h"
 
@@ -46,17 +47,7 @@ class AudioPluginTest : public ::testing::Test {
 TEST_F(AudioPluginTest, NothingButTheVersionWorksBeforeInit) {
   EXPECT_EQ(Audio().getVersion(), SKYLOOM_AUDIO_VERSION);
   EXPECT_EQ(Audio().getCpu(), 0.0f);
-  const struct {
-    const char* what;
-    bool succeeded;
-  } calls[] = {
-      {"Start", Audio().start() != 0},
-      {"Pause", Audio().pause() != 0},
-      {"StreamCreateFile", Audio().streamCreateFile(0, "/nonexistent.ogg", 0, 0, 0) != 0},
-      {"ChannelPlay", Audio().channelPlay(1, 0) != 0},
-      {"Free", Audio().free() != 0},
-  };
-  for (const auto& call : calls) {
+  for (const auto& call : CallEveryOperationBeforeInit(Audio(), "/nonexistent.ogg")) {
     EXPECT_FALSE(call.succeeded) << call.what;
   }
   EXPECT_EQ(Audio().errorGetCode(), SKYLOOM_AUDIO_ERROR_INIT);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,7 +12,6 @@
 #include <functional>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "audio/skyloom_audio.h"
@@ -22,20 +20,18 @@
 #include "platform/system_info.h"
 #include "platform/windows/wide_text.h"
 #include "resources/builtin_resources.h"
+#include "tests/support/audio_calls_before_init.h"
+#include "tests/windows/sound_capture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using sound_capture::Capture;
+using sound_capture::CapturePath;
 
 std::string Beside(const std::string& name) {
   const std::string self = platform::ProgramPath();
   return self.substr(0, self.find_last_of('\\') + 1) + name;
-}
-
-std::string Environment(const wchar_t* name) {
-  wchar_t value[2048];
-  const DWORD length = GetEnvironmentVariableW(name, value, 2048);
-  return length == 0 || length >= 2048 ? std::string() : platform::Utf8FromWide(value);
 }
 
 std::string ReadAll(const fs::path& path) {
@@ -45,15 +41,6 @@ std::string ReadAll(const fs::path& path) {
 
 void WriteAll(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-bool WaitUntil(const std::function<bool()>& condition, double seconds = 30) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
 }
 
 std::string Le(std::uint32_t value, int bytes) {
@@ -74,81 +61,12 @@ std::string SineWave(double seconds, int rate, int channels) {
          Le(rate * channels * 2, 4) + Le(channels * 2, 2) + Le(16, 2) + "data" + Le(data.size(), 4) + data;
 }
 
-// What the speaker got: the WAV file ALSA's file plug-in writes (its header
-// written when the device opens, the samples as they come).
-class Capture {
- public:
-  explicit Capture(fs::path path) : path_(std::move(path)) {}
-
-  // The samples so far, as floats of both channels interleaved; empty when
-  // nothing was captured or the header is not one this reader knows.
-  std::vector<float> Samples() const {
-    const std::string bytes = ReadAll(path_);
-    std::vector<float> samples;
-    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0) return samples;
-    const auto u16 = [&](std::size_t at) {
-      return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8));
-    };
-    const unsigned tag = u16(20), bits = u16(34);
-    rate_ = static_cast<int>(u16(24) | (u16(26) << 16));
-    channels_ = static_cast<int>(u16(22));
-    const std::size_t start = 44;
-    if (tag == 1 && bits == 16) {
-      for (std::size_t at = start; at + 2 <= bytes.size(); at += 2)
-        samples.push_back(static_cast<std::int16_t>(u16(at)) / 32768.0f);
-    } else if (tag == 3 && bits == 32) {
-      for (std::size_t at = start; at + 4 <= bytes.size(); at += 4) {
-        float value;
-        std::memcpy(&value, bytes.data() + at, 4);
-        samples.push_back(value);
-      }
-    }
-    return samples;
-  }
-  // Seconds captured so far.
-  double Seconds() const {
-    const std::size_t count = Samples().size();
-    return rate_ > 0 && channels_ > 0 ? static_cast<double>(count) / channels_ / rate_ : 0.0;
-  }
-  // The RMS level of the last `seconds` captured; -1 when there are fewer.
-  double RecentRms(double seconds) const {
-    const std::vector<float> samples = Samples();
-    if (rate_ <= 0 || channels_ <= 0) return -1;
-    const std::size_t count = static_cast<std::size_t>(seconds * rate_) * channels_;
-    if (count == 0 || samples.size() < count) return -1;
-    double sum = 0;
-    for (std::size_t i = samples.size() - count; i < samples.size(); ++i) sum += samples[i] * samples[i];
-    return std::sqrt(sum / count);
-  }
-  bool WaitUntilAudible(double window = 0.5) const {
-    return WaitUntil([&] { return RecentRms(window) > kAudible; });
-  }
-  // Silent for `window` seconds after at least that much sound was captured.
-  bool WaitUntilSilent(double window = 0.5) const {
-    return WaitUntil([&] {
-      const double level = RecentRms(window);
-      return level >= 0 && level < kSilence;
-    });
-  }
-  bool WaitForSeconds(double seconds) const {
-    return WaitUntil([&] { return Seconds() >= seconds; });
-  }
-
-  static constexpr double kAudible = 0.01;
-  static constexpr double kSilence = 0.0005;
-
- private:
-  fs::path path_;
-  mutable int rate_ = 0;
-  mutable int channels_ = 0;
-};
-
 class AudioPluginWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string capture = Environment(L"SKYLOOM_SOUND_CAPTURE");
+    const fs::path capture = CapturePath();
     if (capture.empty()) GTEST_SKIP() << "run through with_captured_sound.sh";
-    capture_.reset(new Capture(fs::path(platform::WideFromUtf8(capture))));
+    capture_.reset(new Capture(capture));
     ASSERT_TRUE(library_.Load(Beside(SKYLOOM_AUDIO_LIBRARY_NAME)));
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
@@ -174,17 +92,8 @@ class AudioPluginWindowsTest : public ::testing::Test {
 TEST_F(AudioPluginWindowsTest, NothingButTheVersionWorksBeforeInit) {
   EXPECT_EQ(Audio().getVersion(), SKYLOOM_AUDIO_VERSION);
   EXPECT_EQ(Audio().getCpu(), 0.0f);
-  const struct {
-    const char* what;
-    bool succeeded;
-  } calls[] = {
-      {"Start", Audio().start() != 0},
-      {"Pause", Audio().pause() != 0},
-      {"StreamCreateFile", Audio().streamCreateFile(0, "C:\\nonexistent.ogg", 0, 0, 0) != 0},
-      {"ChannelPlay", Audio().channelPlay(1, 0) != 0},
-      {"Free", Audio().free() != 0},
-  };
-  for (const auto& call : calls) EXPECT_FALSE(call.succeeded) << call.what;
+  for (const auto& call : CallEveryOperationBeforeInit(Audio(), "C:\\nonexistent.ogg"))
+    EXPECT_FALSE(call.succeeded) << call.what;
   EXPECT_EQ(Audio().errorGetCode(), SKYLOOM_AUDIO_ERROR_INIT);
   EXPECT_FALSE(Audio().init(2, 44100, 0, nullptr, nullptr));
   EXPECT_EQ(Audio().errorGetCode(), SKYLOOM_AUDIO_ERROR_DEVICE);
@@ -206,7 +115,7 @@ TEST_F(AudioPluginWindowsTest, TheSoundtrackPlaysFromMemoryPausesAndResumes) {
 
   // The feeding thread's load shows once a measuring window has passed; the
   // soundtrack costs far less than a core.
-  ASSERT_TRUE(WaitUntil([&] { return Audio().getCpu() > 0.0f; }));
+  ASSERT_TRUE(sound_capture::WaitFor([&] { return Audio().getCpu() > 0.0f; }));
   EXPECT_LT(Audio().getCpu(), 50.0f);
 
   ASSERT_TRUE(Audio().pause());
@@ -222,39 +131,58 @@ TEST_F(AudioPluginWindowsTest, TheSoundtrackPlaysFromMemoryPausesAndResumes) {
   EXPECT_EQ(Audio().errorGetCode(), SKYLOOM_AUDIO_ERROR_INIT);
 }
 
-// Files by a path in UTF-8, whatever its characters: a short WAV song ends in
-// silence unless it loops; Ogg Vorbis plays from a file as from memory; a song
-// at another rate and in mono plays too.
+// Files by a path in UTF-8, whatever its characters: a short song ends in
+// silence unless it loops; Ogg Vorbis plays from a file as from memory; songs
+// at other rates and in mono play at their pitch, MP3 of every MPEG version
+// and behind an ID3v2 tag included.
 TEST_F(AudioPluginWindowsTest, SongsPlayFromFilesAndEndUnlessLooped) {
   const ResourceRecord* soundtrack = FindBuiltinResource("OGG", kProductInfo.soundtrackId);
   ASSERT_NE(soundtrack, nullptr);
-  WriteAll(files_ / L"короткая песня.wav", SineWave(0.3, 44100, 2));
-  WriteAll(files_ / L"mono 22050.wav", SineWave(0.3, 22050, 1));
+  WriteAll(files_ / L"короткая песня.wav", SineWave(1.0, 44100, 2));
+  WriteAll(files_ / L"mono 22050.wav", SineWave(1.0, 22050, 1));
   WriteAll(files_ / L"soundtrack é.ogg", std::string(reinterpret_cast<const char*>(soundtrack->data), soundtrack->size));
+  // An ID3v2.4 tag of 2000 bytes (padding only) before the frames.
+  const std::string tone = ReadAll(Beside("test-music\\tone-44100-2.mp3"));
+  ASSERT_FALSE(tone.empty());
+  WriteAll(files_ / L"tagged.mp3", std::string("ID3\x04\0\0\0\0\x0f\x50", 10) + std::string(2000, '\0') + tone);
+  for (const char* name : {"tone-44100-2.mp3", "tone-22050-1.mp3", "tone-8000-1.mp3"})
+    WriteAll(files_ / name, ReadAll(Beside(std::string("test-music\\") + name)));
   ASSERT_TRUE(Init());
   const struct {
     const wchar_t* name;
     std::uint32_t flags;
     bool ends;
+    double hertz;  // the tone's, 0 for music
   } cases[] = {
-      {L"короткая песня.wav", 0, true},
-      {L"mono 22050.wav", 0, true},
-      {L"короткая песня.wav", SKYLOOM_AUDIO_LOOP, false},
-      {L"soundtrack é.ogg", 0, false},
+      // Each tone begins in silence or after the same tone: the sound that
+      // was queued before it would blur its pitch. The soundtrack comes last.
+      {L"короткая песня.wav", 0, true, 440},
+      {L"mono 22050.wav", 0, true, 440},
+      {L"tone-44100-2.mp3", 0, true, 440},
+      {L"tone-22050-1.mp3", 0, true, 440},
+      {L"tone-8000-1.mp3", 0, true, 440},
+      {L"tagged.mp3", 0, true, 440},
+      {L"короткая песня.wav", SKYLOOM_AUDIO_LOOP, false, 440},
+      {L"tone-44100-2.mp3", SKYLOOM_AUDIO_LOOP, false, 440},
+      {L"soundtrack é.ogg", 0, false, 0},
   };
   for (const auto& c : cases) {
     const std::string path = File(c.name);
+    SCOPED_TRACE(path + (c.flags != 0 ? ", looped" : ""));
     const SkyloomAudioStream stream = Audio().streamCreateFile(0, path.c_str(), 0, 0, c.flags);
-    ASSERT_NE(stream, 0u) << path << " " << Audio().errorGetCode();
-    ASSERT_TRUE(Audio().channelPlay(stream, 0)) << path;
-    EXPECT_TRUE(capture_->WaitUntilAudible(0.2)) << path;
+    ASSERT_NE(stream, 0u) << Audio().errorGetCode();
+    ASSERT_TRUE(Audio().channelPlay(stream, 0));
+    EXPECT_TRUE(capture_->WaitUntilAudible(0.2));
     const double at = capture_->Seconds();
     // Well past the song's end: silence, or the song again.
-    ASSERT_TRUE(capture_->WaitForSeconds(at + 1.5)) << path;
+    ASSERT_TRUE(capture_->WaitForSeconds(at + 1.5));
+    if (c.hertz > 0) {
+      EXPECT_NEAR(capture_->Frequency(at, at + 0.5), c.hertz, 10);
+    }
     if (c.ends) {
-      EXPECT_LT(capture_->RecentRms(0.5), Capture::kSilence) << path;
+      EXPECT_LT(capture_->RecentRms(0.4), Capture::kSilence);
     } else {
-      EXPECT_GT(capture_->RecentRms(0.5), Capture::kAudible) << path;
+      EXPECT_GT(capture_->RecentRms(0.4), Capture::kAudible);
     }
   }
 }
@@ -268,10 +196,17 @@ TEST_F(AudioPluginWindowsTest, WhatCannotPlayIsRefusedWithItsReason) {
   alaw[20] = 6;
   WriteAll(files_ / L"alaw.wav", alaw);
   fs::create_directories(files_ / L"folder.wav");
+  const std::string tone = ReadAll(Beside("test-music\\tone-44100-2.mp3"));
+  ASSERT_GT(tone.size(), 1000u);
+  WriteAll(files_ / L"notes.mp3", "not music at all\n");
+  // Less than the first frame (sox writes 417 bytes a frame at 128 kbit/s).
+  WriteAll(files_ / L"cut.mp3", tone.substr(0, 300));
+  WriteAll(files_ / L"tone.mp2", ReadAll(Beside("test-music\\tone-44100-2.mp2")));
   ASSERT_TRUE(Init());
   const unsigned char bytes[4] = {1, 2, 3, 4};
   const std::string missing = File(L"missing.ogg"), noise = File(L"noise.ogg"), fake = File(L"fake.ogg");
   const std::string cut = File(L"cut.wav"), alawPath = File(L"alaw.wav"), folder = File(L"folder.wav");
+  const std::string notes = File(L"notes.mp3"), cutMp3 = File(L"cut.mp3"), mp2 = File(L"tone.mp2");
   const struct {
     const char* what;
     std::function<SkyloomAudioStream()> create;
@@ -282,6 +217,9 @@ TEST_F(AudioPluginWindowsTest, WhatCannotPlayIsRefusedWithItsReason) {
       {"Ogg mark, no Vorbis", [&] { return Audio().streamCreateFile(0, fake.c_str(), 0, 0, 0); }, SKYLOOM_AUDIO_ERROR_FORMAT},
       {"WAV cut short", [&] { return Audio().streamCreateFile(0, cut.c_str(), 0, 0, 0); }, SKYLOOM_AUDIO_ERROR_FORMAT},
       {"A-law WAV", [&] { return Audio().streamCreateFile(0, alawPath.c_str(), 0, 0, 0); }, SKYLOOM_AUDIO_ERROR_FORMAT},
+      {"text named .mp3", [&] { return Audio().streamCreateFile(0, notes.c_str(), 0, 0, 0); }, SKYLOOM_AUDIO_ERROR_FORMAT},
+      {"MP3 cut short", [&] { return Audio().streamCreateFile(0, cutMp3.c_str(), 0, 0, 0); }, SKYLOOM_AUDIO_ERROR_FORMAT},
+      {"MPEG Layer II", [&] { return Audio().streamCreateFile(0, mp2.c_str(), 0, 0, 0); }, SKYLOOM_AUDIO_ERROR_FORMAT},
       {"folder", [&] { return Audio().streamCreateFile(0, folder.c_str(), 0, 0, 0); }, SKYLOOM_AUDIO_ERROR_FILEOPEN},
       {"device", [&] { return Audio().streamCreateFile(0, "NUL", 0, 0, 0); }, SKYLOOM_AUDIO_ERROR_FILEOPEN},
       {"part of a file", [&] { return Audio().streamCreateFile(0, noise.c_str(), 4, 0, 0); }, SKYLOOM_AUDIO_ERROR_PARAMETER},

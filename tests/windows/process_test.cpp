@@ -312,6 +312,15 @@ TEST_F(DefaultHandlerTest, FindsTheProgramOfTheFilesType) {
   EXPECT_EQ(platform::FindDefaultProgram(""), "");
 }
 
+// Only an existing file of a registered type starts a program, and nothing
+// is left to the shell to ask about.
+TEST_F(DefaultHandlerTest, StartsNoAssociatedProgramForWhatHasNone) {
+  const std::string unknown = folder_ / "file.nothingregistered";
+  WriteWholeFile(unknown, "x");
+  for (const std::string& file : {unknown, folder_ / "missing.skyloomtest", folder_.Path(), std::string()})
+    EXPECT_EQ(platform::SpawnAssociatedProgram(file, true), 0) << file;
+}
+
 TEST_F(DefaultHandlerTest, OpensTheFileWithIt) {
   ASSERT_TRUE(platform::OpenWithDefaultHandlerAndWait(file_, kWaitMs));
   EXPECT_TRUE(Eventually([&] { return FileThere(file_ + ".opened"); }));

@@ -15,6 +15,11 @@
 //                             file and ends
 //   record <target>           writes the target to <target>.opened (a file
 //                             handler registered for the test)
+//   player <file>             writes its process id, how it was asked to show
+//                             its window (-1: not asked) and the file, each
+//                             ended by a NUL, to <file>.player, and waits
+//                             until it is ended (a music player registered
+//                             for the test)
 #include <windows.h>
 #include <shellapi.h>
 
@@ -117,5 +122,19 @@ int wmain() {
     return ShowWindowUntilClosed(argv[2]);
   }
   if (mode == L"record" && count == 3) return WriteFile(std::wstring(argv[2]) + L".opened", "opened") ? 0 : 101;
+  if (mode == L"player" && count == 3) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    const int show = (startup.dwFlags & STARTF_USESHOWWINDOW) != 0 ? startup.wShowWindow : -1;
+    const std::string content = std::to_string(GetCurrentProcessId()) + '\0' + std::to_string(show) + '\0' +
+                                platform::Utf8FromWide(argv[2]) + '\0';
+    // Whole or not at all: written aside, then renamed.
+    const std::wstring marker = std::wstring(argv[2]) + L".player";
+    if (!WriteFile(marker + L".new", content) || !MoveFileExW((marker + L".new").c_str(), marker.c_str(), MOVEFILE_REPLACE_EXISTING))
+      return 101;
+    Sleep(INFINITE);
+    return 0;
+  }
   return 100;
 }

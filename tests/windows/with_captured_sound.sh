@@ -6,11 +6,22 @@
 # fast as Wine hands it over rather than in real time); the program finds the
 # file through SKYLOOM_SOUND_CAPTURE as a Windows path.
 #
-#   with_captured_sound.sh PROGRAM [ARGUMENTS...]
+# With --no-device the default device is a sound card that is not there
+# (SKYLOOM_NO_SOUND_DEVICE is set, and nothing is ever captured).
+#
+#   with_captured_sound.sh [--no-device] PROGRAM [ARGUMENTS...]
 set -euo pipefail
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
-cat >"$folder/.asoundrc" <<CONF
+if [ "${1:-}" = --no-device ]; then
+  shift
+  export SKYLOOM_NO_SOUND_DEVICE=1
+  cat >"$folder/.asoundrc" <<CONF
+pcm.!default { type hw card 99 }
+ctl.!default { type hw card 99 }
+CONF
+else
+  cat >"$folder/.asoundrc" <<CONF
 pcm.!default {
   type file
   slave.pcm "null"
@@ -18,6 +29,7 @@ pcm.!default {
   format "wav"
 }
 CONF
+fi
 # Wine's drive Z: is the root of the Unix file system.
 export SKYLOOM_SOUND_CAPTURE="Z:${folder//\//\\}\\capture.wav"
 HOME=$folder XDG_CONFIG_HOME=$folder/.config wine "$@"
