@@ -55,7 +55,7 @@ bool StackWalker::Read(std::uint64_t address, std::uint64_t* out, std::string* w
 }
 
 bool StackWalker::Unwind(const SymbolFile& symbols, const SymbolFile::Unwind& entry, std::uint32_t offset,
-                         bool innermost, MinidumpReader::Registers* r, std::string* why) const {
+                         bool innermost, MinidumpReader::Registers* r, bool* interrupted, std::string* why) const {
   std::uint64_t& rsp = r->general[MinidumpReader::kRsp];
   // Within the prolog only the codes of the instructions already done apply;
   // a caller's frame is past its prolog. (A fault in an epilog is not told
@@ -144,6 +144,7 @@ bool StackWalker::Unwind(const SymbolFile& symbols, const SymbolFile::Unwind& en
                                             static_cast<std::uint32_t>(b[chained + 11]) << 24);
     prologOffset = UINT32_MAX;
   }
+  *interrupted = machineFrame;
   if (!machineFrame) {
     if (!Read(rsp, &r->rip, why)) return false;
     rsp += 8;
@@ -170,8 +171,9 @@ StackWalker::Walk StackWalker::WalkFrom(MinidumpReader::Registers r) const {
     // itself says which function's frame this is.
     const auto offset = static_cast<std::uint32_t>(frame.pc - module->base - (frame.returnAddress ? 1 : 0));
     const std::uint64_t stack = r.general[MinidumpReader::kRsp];
+    bool interrupted = false;
     if (const SymbolFile::Unwind* entry = symbols->UnwindAt(offset)) {
-      if (!Unwind(*symbols, *entry, offset, !frame.returnAddress, &r, &walk.stop)) return walk;
+      if (!Unwind(*symbols, *entry, offset, !frame.returnAddress, &r, &interrupted, &walk.stop)) return walk;
     } else {
       // A leaf function: the return address is on top of the stack.
       if (!Read(stack, &r.rip, &walk.stop)) return walk;
@@ -189,6 +191,6 @@ StackWalker::Walk StackWalker::WalkFrom(MinidumpReader::Registers r) const {
       walk.stop = "more than " + std::to_string(kFrameLimit) + " frames";
       return walk;
     }
-    walk.frames.push_back({r.rip, true});
+    walk.frames.push_back({r.rip, !interrupted});
   }
 }

@@ -20,6 +20,7 @@ class StackWalker {
   struct Frame {
     std::uint64_t pc = 0;
     bool returnAddress = false;  // a caller's frame: the call is the instruction before pc
+                                 // (not so below a machine frame: pc is where it was interrupted)
   };
   struct Walk {
     std::vector<Frame> frames;
@@ -33,10 +34,11 @@ class StackWalker {
   static constexpr std::size_t kFrameLimit = 256;
 
  private:
-  // Undoes one function's frame: registers become the caller's. False with
-  // the reason when it cannot be done.
+  // Undoes one function's frame: registers become the caller's, and
+  // *interrupted tells whether they were those of an interruption (a machine
+  // frame) rather than of a call. False with the reason when it cannot be done.
   bool Unwind(const SymbolFile& symbols, const SymbolFile::Unwind& entry, std::uint32_t offset, bool innermost,
-              MinidumpReader::Registers* registers, std::string* why) const;
+              MinidumpReader::Registers* registers, bool* interrupted, std::string* why) const;
   bool Read(std::uint64_t address, std::uint64_t* out, std::string* why) const;
 
   const MinidumpReader& dump_;
