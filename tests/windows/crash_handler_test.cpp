@@ -230,39 +230,39 @@ LabRun RunLabDump(const std::string& dumpPath) {
   std::wstring lab(program);
   lab = lab.substr(0, lab.find_last_of(L"\\/") + 1) + L"skyloom-lab.exe";
   std::wstring commandLine = L"\"" + lab + L"\" dump \"" + platform::WideFromUtf8(dumpPath) + L"\"";
+  // Its output goes to a file, read once it has ended (a pipe's end would
+  // wait for every process that might hold its other end).
+  wchar_t folder[MAX_PATH], file[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  GetTempFileNameW(folder, L"skl", 0, file);
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE reading = nullptr, writing = nullptr;
-  if (!CreatePipe(&reading, &writing, &inherit, 0)) {
-    ADD_FAILURE() << "no pipe: " << GetLastError();
+  HANDLE output = CreateFileW(file, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (output == INVALID_HANDLE_VALUE) {
+    ADD_FAILURE() << "no file for the output: " << GetLastError();
     return run;
   }
-  SetHandleInformation(reading, HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = writing;
-  startup.hStdError = writing;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = output;
+  startup.hStdError = output;
   PROCESS_INFORMATION process;
   const bool started =
       CreateProcessW(lab.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-  CloseHandle(writing);
+  CloseHandle(output);
   if (!started) {
     ADD_FAILURE() << "could not start skyloom-lab.exe: " << GetLastError();
-    CloseHandle(reading);
-    return run;
+  } else {
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0) << "skyloom-lab.exe did not end";
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    std::ifstream in(file, std::ios::binary);
+    // Line ends as on Linux, whichever mode the program's output is in.
+    for (char c; in.get(c);)
+      if (c != '\r') run.output.push_back(c);
   }
-  char buffer[4096];
-  DWORD got = 0;
-  // Line ends as on Linux, whichever mode the program's output is in.
-  while (ReadFile(reading, buffer, sizeof buffer, &got, nullptr) && got > 0)
-    for (DWORD i = 0; i < got; ++i)
-      if (buffer[i] != '\r') run.output.push_back(buffer[i]);
-  CloseHandle(reading);
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0) << "skyloom-lab.exe did not end";
-  GetExitCodeProcess(process.hProcess, &run.exitCode);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  DeleteFileW(file);
   return run;
 }
 
