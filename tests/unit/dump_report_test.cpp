@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/minidump_symbols.h"
+
 namespace {
 
 constexpr std::uint64_t kBase = 0x140000000;
@@ -130,25 +132,7 @@ struct Fixture {
   }
 };
 
-// Scene::Crash: push rbx; sub rsp, 32 (codes: alloc 32 at 5, push rbx at 1).
-// Saver::Frame: its unwind entry is chained to one that pushes rbp and makes
-// it the frame pointer. main has no unwind entry: a leaf.
-const char* const kSymbols =
-    "skyloom symbols 1\n"
-    "module 12345678 10000 Skyloom.exe\n"
-    "func 1000 40 Scene::Crash()\n"
-    "func 1040 40 Saver::Frame()\n"
-    "func 1080 40 main\n"
-    "line 1000 10 scene.cpp\n"
-    "line 1010 12 scene.cpp\n"
-    "line 1040 20 saver.cpp\n"
-    "line 1058 22 saver.cpp\n"
-    "line 1080 30 main.cpp\n"
-    "unwind 1000 1040 2000\n"
-    "unwind 1040 1080 2010\n"
-    "info 2000 0105020005320130\n"
-    "info 2010 2100000040100000801000002020000000\n"
-    "info 2020 0104020504030150\n";
+const char* const kSymbols = kMinidumpFixtureSymbols;
 
 struct Result {
   bool read = false;
