@@ -10,7 +10,7 @@
 #   bench/fuzz.sh [--runs N] [--seconds S] [TARGET...]
 #
 # Targets: settings_file jpeg_decoder saver_command_line crash_report_arguments
-#          relay_arguments launcher_arguments
+#          relay_arguments launcher_arguments minidump
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/build-fuzz
@@ -25,7 +25,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ ${#targets[@]} -gt 0 ] ||
-  targets=(settings_file jpeg_decoder saver_command_line crash_report_arguments relay_arguments launcher_arguments)
+  targets=(settings_file jpeg_decoder saver_command_line crash_report_arguments relay_arguments launcher_arguments
+           minidump)
 
 # The sources each target exercises, and the libraries they need.
 sources_of() {
@@ -36,6 +37,8 @@ sources_of() {
     crash_report_arguments) echo "app/crash/crash_report_arguments.cpp" ;;
     relay_arguments) echo "quillet/relay_arguments.cpp platform/saver_command_line.cpp" ;;
     launcher_arguments) echo "launcher/launcher_arguments.cpp" ;;
+    minidump) echo "tools/lab/minidump_reader.cpp tools/lab/symbol_file.cpp tools/lab/stack_walker.cpp
+                    tools/lab/dump_report.cpp app/crash/exception_name.cpp" ;;
     *) echo "fuzz.sh: no target $1" >&2; exit 2 ;;
   esac
 }

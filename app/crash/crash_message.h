@@ -2,10 +2,9 @@
 #include <cstdint>
 #include <string>
 
-// The text of the failure report: what went wrong and what to do about it.
+#include "app/crash/exception_name.h"
 
-// The name of a system exception code, or "Exception <code>" for any other.
-std::string ExceptionName(std::uint32_t code);
+// The text of the failure report: what went wrong and what to do about it.
 
 struct CrashMessageInput {
   bool haveRecord = true;        // false: nothing is known of the failure

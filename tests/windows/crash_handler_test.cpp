@@ -68,6 +68,11 @@ void WriteToForbiddenPage() {
   WriteTo(static_cast<volatile int*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS)));
 }
 
+DWORD WINAPI FailOnWorker(void*) {
+  WriteToForbiddenPage();
+  return 0;
+}
+
 // The report process's stand-in: one "name value" line per finding.
 int RunProbe(int argc, char** argv) {
   const char* file = std::getenv(kProbeFileVariable);
@@ -211,48 +216,130 @@ TEST(CrashHandler, AnAccessViolationIsReportedAndEndsTheProcessWithItsCode) {
   EXPECT_LT(offset, OwnOffset(reinterpret_cast<const void*>(&WriteTo)) + 16);
 }
 
+// What skyloom-lab.exe (beside this test, with the symbol files) prints for
+// the dump, and its exit code.
+struct LabRun {
+  DWORD exitCode = 0;
+  std::string output;
+};
+
+LabRun RunLabDump(const std::string& dumpPath) {
+  LabRun run;
+  wchar_t program[MAX_PATH];
+  GetModuleFileNameW(nullptr, program, MAX_PATH);
+  std::wstring lab(program);
+  lab = lab.substr(0, lab.find_last_of(L"\\/") + 1) + L"skyloom-lab.exe";
+  std::wstring commandLine = L"\"" + lab + L"\" dump \"" + platform::WideFromUtf8(dumpPath) + L"\"";
+  // Its output goes to a file, read once it has ended (a pipe's end would
+  // wait for every process that might hold its other end).
+  wchar_t folder[MAX_PATH], file[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  GetTempFileNameW(folder, L"skl", 0, file);
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE output = CreateFileW(file, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (output == INVALID_HANDLE_VALUE) {
+    ADD_FAILURE() << "no file for the output: " << GetLastError();
+    return run;
+  }
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = output;
+  startup.hStdError = output;
+  PROCESS_INFORMATION process;
+  const bool started =
+      CreateProcessW(lab.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  CloseHandle(output);
+  if (!started) {
+    ADD_FAILURE() << "could not start skyloom-lab.exe: " << GetLastError();
+  } else {
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0) << "skyloom-lab.exe did not end";
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    std::ifstream in(file, std::ios::binary);
+    // Line ends as on Linux, whichever mode the program's output is in.
+    for (char c; in.get(c);)
+      if (c != '\r') run.output.push_back(c);
+  }
+  DeleteFileW(file);
+  return run;
+}
+
+// The lines of the failed thread's frames ("    #0 ..."), in order.
+std::vector<std::string> FailedThreadFrames(const std::string& output) {
+  std::vector<std::string> frames;
+  std::istringstream lines(output);
+  std::string line;
+  bool inFailed = false;
+  while (std::getline(lines, line)) {
+    if (line.rfind("  thread ", 0) == 0) inFailed = line.find("(failed)") != std::string::npos;
+    else if (inFailed && line.rfind("    #", 0) == 0) frames.push_back(line);
+  }
+  return frames;
+}
+
 // The error report is a minidump of the failed process, in a folder made for
 // it, naming the exception, the thread it happened on and where, with the
 // modules and threads of the process. (No dbghelp.dll lies beside the test:
-// the system's writes it.)
+// the system's writes it.) skyloom-lab dump reads it back: the faulting
+// function with its source file, and its caller, on the main thread and on a
+// worker alike.
 TEST(CrashHandler, AnAccessViolationIsWrittenAsAMinidump) {
-  wchar_t temporary[MAX_PATH];
-  GetTempPathW(MAX_PATH, temporary);
-  const std::string folder = platform::Utf8FromWide(temporary) + "skyloom-dump-\xc3\xabt-" +
-                             std::to_string(GetCurrentProcessId());
-  FailedRun run = RunFailing(L"--fault", folder);
-  EXPECT_EQ(run.exitCode, 0xC0000005u);
-  ASSERT_EQ(run.found["dump"], folder + "\\probe.dmp") << run.found["unwritten"];
-  Minidump dump(run.found["dump"]);
-  ASSERT_TRUE(dump.Valid());
+  for (const wchar_t* mode : {L"--fault", L"--fault-on-worker"}) {
+    SCOPED_TRACE(platform::Utf8FromWide(mode));
+    wchar_t temporary[MAX_PATH];
+    GetTempPathW(MAX_PATH, temporary);
+    const std::string folder = platform::Utf8FromWide(temporary) + "skyloom-dump-\xc3\xabt-" +
+                               std::to_string(GetCurrentProcessId());
+    FailedRun run = RunFailing(mode, folder);
+    EXPECT_EQ(run.exitCode, 0xC0000005u);
+    ASSERT_EQ(run.found["dump"], folder + "\\probe.dmp") << run.found["unwritten"];
+    Minidump dump(run.found["dump"]);
+    ASSERT_TRUE(dump.Valid());
 
-  const auto* exception = dump.Stream<MINIDUMP_EXCEPTION_STREAM>(ExceptionStream);
-  ASSERT_NE(exception, nullptr);
-  EXPECT_EQ(std::to_string(exception->ThreadId), run.found["thread"]);
-  EXPECT_EQ(exception->ExceptionRecord.ExceptionCode, 0xC0000005u);
-  EXPECT_EQ(std::to_string(exception->ExceptionRecord.ExceptionAddress), run.found["address"]);
-  EXPECT_EQ(exception->ExceptionRecord.ExceptionInformation[0], 1u) << "a write";
+    const auto* exception = dump.Stream<MINIDUMP_EXCEPTION_STREAM>(ExceptionStream);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(std::to_string(exception->ThreadId), run.found["thread"]);
+    EXPECT_EQ(exception->ExceptionRecord.ExceptionCode, 0xC0000005u);
+    EXPECT_EQ(std::to_string(exception->ExceptionRecord.ExceptionAddress), run.found["address"]);
+    EXPECT_EQ(exception->ExceptionRecord.ExceptionInformation[0], 1u) << "a write";
 
-  const auto* modules = dump.Stream<MINIDUMP_MODULE_LIST>(ModuleListStream);
-  ASSERT_NE(modules, nullptr);
-  const auto* module = dump.At<MINIDUMP_MODULE>(reinterpret_cast<const char*>(modules->Modules) -
-                                                    reinterpret_cast<const char*>(dump.At<char>(0)),
-                                                modules->NumberOfModules);
-  ASSERT_NE(module, nullptr);
-  std::string faulting;
-  for (ULONG32 i = 0; i < modules->NumberOfModules; ++i) {
-    const std::uint64_t address = exception->ExceptionRecord.ExceptionAddress;
-    if (address >= module[i].BaseOfImage && address < module[i].BaseOfImage + module[i].SizeOfImage)
-      faulting = dump.Text(module[i].ModuleNameRva);
+    const auto* modules = dump.Stream<MINIDUMP_MODULE_LIST>(ModuleListStream);
+    ASSERT_NE(modules, nullptr);
+    const auto* module = dump.At<MINIDUMP_MODULE>(reinterpret_cast<const char*>(modules->Modules) -
+                                                      reinterpret_cast<const char*>(dump.At<char>(0)),
+                                                  modules->NumberOfModules);
+    ASSERT_NE(module, nullptr);
+    std::string faulting;
+    for (ULONG32 i = 0; i < modules->NumberOfModules; ++i) {
+      const std::uint64_t address = exception->ExceptionRecord.ExceptionAddress;
+      if (address >= module[i].BaseOfImage && address < module[i].BaseOfImage + module[i].SizeOfImage)
+        faulting = dump.Text(module[i].ModuleNameRva);
+    }
+    EXPECT_NE(faulting.find("crash_handler_test.exe"), std::string::npos) << faulting;
+
+    const auto* threads = dump.Stream<MINIDUMP_THREAD_LIST>(ThreadListStream);
+    ASSERT_NE(threads, nullptr);
+    EXPECT_GE(threads->NumberOfThreads, 2u) << "the failed thread and the counting one";
+
+    const LabRun lab = RunLabDump(run.found["dump"]);
+    EXPECT_EQ(lab.exitCode, 0u) << lab.output;
+    EXPECT_NE(lab.output.find("exception 0xC0000005 EXCEPTION_ACCESS_VIOLATION\nwrite at 0x"), std::string::npos)
+        << lab.output;
+    EXPECT_NE(lab.output.find("thread " + run.found["thread"] + "\n"), std::string::npos) << lab.output;
+    const std::vector<std::string> frames = FailedThreadFrames(lab.output);
+    ASSERT_FALSE(frames.empty()) << lab.output;
+    EXPECT_NE(frames[0].find("crash_handler_test.exe+0x"), std::string::npos) << lab.output;
+    EXPECT_NE(frames[0].find("WriteTo(int volatile*)+0x"), std::string::npos) << lab.output;
+    EXPECT_NE(frames[0].find(" at crash_handler_test.cpp:"), std::string::npos) << lab.output;
+    ASSERT_GE(frames.size(), 2u) << lab.output;
+    EXPECT_NE(frames[1].find("crash_handler_test.exe+0x"), std::string::npos) << lab.output;
+    EXPECT_NE(frames[1].find(" at crash_handler_test.cpp:"), std::string::npos) << lab.output;
+
+    DeleteFileW(platform::WideFromUtf8(run.found["dump"]).c_str());
+    RemoveDirectoryW(platform::WideFromUtf8(folder).c_str());
   }
-  EXPECT_NE(faulting.find("crash_handler_test.exe"), std::string::npos) << faulting;
-
-  const auto* threads = dump.Stream<MINIDUMP_THREAD_LIST>(ThreadListStream);
-  ASSERT_NE(threads, nullptr);
-  EXPECT_GE(threads->NumberOfThreads, 2u) << "the failed thread and the counting one";
-
-  DeleteFileW(platform::WideFromUtf8(run.found["dump"]).c_str());
-  RemoveDirectoryW(platform::WideFromUtf8(folder).c_str());
 }
 
 TEST(CrashHandler, TheProgramsOwnFailureIsReportedAndEndsWithExitCode1) {
@@ -276,14 +363,19 @@ TEST(CrashHandler, OnlyTheParentIsTheFailedProcess) {
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], kCrashReportArgument) == 0) return RunProbe(argc, argv);
-  if (argc == 2 && std::strcmp(argv[1], "--fault") == 0) {
+  const bool onWorker = argc == 2 && std::strcmp(argv[1], "--fault-on-worker") == 0;
+  if (onWorker || (argc == 2 && std::strcmp(argv[1], "--fault") == 0)) {
     InstallCrashReportFilter();
     char counter[32];
     std::snprintf(counter, sizeof counter, "%#llx", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&g_counter)));
     SetCrashReportGlStrings("Test Vendor", counter, "1.0");
     CloseHandle(CreateThread(nullptr, 0, Count, nullptr, 0, nullptr));
     while (g_counter.load() == 0) Sleep(1);
-    WriteToForbiddenPage();
+    if (onWorker) {
+      WaitForSingleObject(CreateThread(nullptr, 0, FailOnWorker, nullptr, 0, nullptr), INFINITE);
+    } else {
+      WriteToForbiddenPage();
+    }
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--program-failure") == 0) {

@@ -112,6 +112,17 @@ for seed in 3 11; do
 done
 compare text rand --seed 0 --count 1  # refused alike
 
+# Windows error reports (minidumps) read alike: the fuzz target's seeds, with
+# the unit test's symbol file for their module (found before the build's own
+# Skyloom.sym beside skyloom-lab.exe, which is of another build), and one cut
+# short, refused alike.
+source=$(cd "$(dirname "$0")/../.." && pwd)
+mkdir -p "$scratch/symbols"
+sed -n 's/^    "\(.*\)\\n";*$/\1/p' "$source/tests/unit/minidump_symbols.h" >"$scratch/symbols/Skyloom.sym"
+for dump in "$source"/fuzz/corpus/minidump/*.dmp; do compare text dump --symbols "$scratch/symbols" "$dump"; done
+head -c 300 "$source/fuzz/corpus/minidump/fault_walk.dmp" >"$scratch/cut.dmp"
+compare text dump "$scratch/cut.dmp"
+
 # Scenes and pictures draw with OpenGL.
 if [ -z "${DISPLAY:-}" ]; then
   exec 3>"$scratch/display"

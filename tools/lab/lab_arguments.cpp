@@ -48,6 +48,11 @@ bool LabArguments::Has(const char* name) const {
   return seen != nullptr && seen->present;
 }
 
+const char* LabArguments::Value(const char* name) const {
+  const Seen* seen = Find(name);
+  return seen != nullptr && seen->present ? seen->value : nullptr;
+}
+
 const LabArguments::Seen* LabArguments::Find(const char* name) const {
   for (const Seen& s : options_) {
     if (std::strcmp(s.option.name, name) == 0) return &s;

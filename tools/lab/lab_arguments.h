@@ -27,6 +27,8 @@ class LabArguments {
 
   const std::vector<const char*>& Positional() const { return positional_; }
   bool Has(const char* name) const;
+  // The value of an option given with one, else null.
+  const char* Value(const char* name) const;
 
   // Readers of required options and of positional words: false after saying
   // why when the option is absent or the text is not a value in range.

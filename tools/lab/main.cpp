@@ -6,6 +6,7 @@
 
 #include "platform/program_arguments.h"
 #include "tools/lab/dist_command.h"
+#include "tools/lab/dump_command.h"
 #include "tools/lab/noise_command.h"
 #include "tools/lab/rand_command.h"
 #include "tools/lab/render_command.h"
@@ -31,6 +32,8 @@ const Command kCommands[] = {
     {"scene", RunSceneCommand, "scene --seed S [--set NAME=VALUE]...  the first scene's decisions as JSON"},
     {"render", RunRenderCommand,
      "render --seed S [--at SECONDS] [--size WxH] [--set NAME=VALUE]... OUT.png  the scene as a PNG picture"},
+    {"dump", RunDumpCommand,
+     "dump [--symbols DIR] FILE.dmp  a Windows error report (minidump): exception, modules, threads' frames"},
 };
 
 int Usage() {
