@@ -13,7 +13,8 @@
 // linux/signal_fault.h names; the report process is started with a plain clone
 // and exec and allowed to read this one (a ptrace scope of 1 asks for that).
 // Windows: an unhandled-exception filter, the code being the exception's own;
-// the report process is started with CreateProcessW.
+// the report process is started with CreateProcessW, once the failing process
+// has taken its own windows off the screen (only a window's own thread can).
 
 namespace platform {
 

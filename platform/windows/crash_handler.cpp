@@ -43,6 +43,45 @@ void HoldOtherThreads() {
   CloseHandle(snapshot);
 }
 
+// The process's visible top-level windows, as many as fit.
+struct OwnWindows {
+  HWND windows[16];
+  int count = 0;
+};
+
+BOOL CALLBACK CollectOwnWindow(HWND window, LPARAM data) {
+  auto* own = reinterpret_cast<OwnWindows*>(data);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == GetCurrentProcessId() && IsWindowVisible(window) && own->count < 16) own->windows[own->count++] = window;
+  return TRUE;
+}
+
+// Takes the process's windows off the screen, so that the report can be seen
+// and answered. Only a window's own thread can hide it, and the report
+// process's request would reach a thread that is held by then: the failing
+// thread hides its own windows itself, and asks the threads of the others,
+// which get a moment to do so before they are held (one that does not answer
+// keeps its window on the screen).
+void HideOwnWindows() {
+  OwnWindows own;
+  EnumWindows(CollectOwnWindow, reinterpret_cast<LPARAM>(&own));
+  const DWORD self = GetCurrentThreadId();
+  for (int i = 0; i < own.count; ++i) {
+    if (GetWindowThreadProcessId(own.windows[i], nullptr) == self) {
+      ShowWindow(own.windows[i], SW_HIDE);
+    } else {
+      ShowWindowAsync(own.windows[i], SW_HIDE);
+    }
+  }
+  for (int waited = 0; waited < 1000; waited += 10) {
+    bool shown = false;
+    for (int i = 0; i < own.count; ++i) shown = shown || IsWindowVisible(own.windows[i]);
+    if (!shown) return;
+    Sleep(10);
+  }
+}
+
 LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* pointers) {
   const DWORD code = pointers->ExceptionRecord->ExceptionCode;
   BeginFailureReport(static_cast<int>(code));
@@ -75,6 +114,7 @@ void BeginFailureReport(int exitCode) {
 // inside the heap would keep CreateProcessW from finishing.
 void RunReportProcess() {
   if (g_record == nullptr) return;
+  HideOwnWindows();
   STARTUPINFOW startup;
   std::memset(&startup, 0, sizeof startup);
   startup.cb = sizeof startup;
