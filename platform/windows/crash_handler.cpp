@@ -4,6 +4,8 @@
 #include <tlhelp32.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/windows/child_command_line.h"
@@ -12,6 +14,14 @@
 
 namespace platform {
 namespace {
+
+// abort() is reported as the system's own fatal application exit, the code
+// the Linux side gives SIGABRT.
+constexpr DWORD kAbortCode = 0x40000015;
+// GCC's codes for a C++ exception on its way up the stack (throw, unwind,
+// forced unwind), told apart by the bits the mask leaves out.
+constexpr DWORD kGccExceptionMask = 0x20FFFFFF;
+constexpr DWORD kGccException = 0x20474343;
 
 // Stack kept back on every thread for the handler of its stack overflow.
 constexpr ULONG kHandlerStackBytes = 64 * 1024;
@@ -84,6 +94,11 @@ void HideOwnWindows() {
 
 LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* pointers) {
   const DWORD code = pointers->ExceptionRecord->ExceptionCode;
+  // A C++ exception that nothing catches passes through here on its way up;
+  // sent back, it makes the C++ runtime call std::terminate, which ends in
+  // abort() and is reported from there, as on Linux.
+  if ((code & kGccExceptionMask) == kGccException && !(pointers->ExceptionRecord->ExceptionFlags & EXCEPTION_NONCONTINUABLE))
+    return EXCEPTION_CONTINUE_EXECUTION;
   BeginFailureReport(static_cast<int>(code));
   Fault fault = {};
   fault.code = code;
@@ -95,6 +110,10 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* pointers) {
   RunReportProcess();
   EndFailedProcess(static_cast<int>(code));
 }
+
+// abort(), std::terminate's end among others, raises SIGABRT: raised again as
+// an exception, it reaches the filter with a record and a context of its own.
+void OnAbort(int) { RaiseException(kAbortCode, EXCEPTION_NONCONTINUABLE, 0, nullptr); }
 
 }  // namespace
 
@@ -149,6 +168,10 @@ bool InstallCrashHandler(FaultRecorder record, const std::vector<std::string>& r
   g_record = record;
   PrepareThreadForCrashHandler();
   SetUnhandledExceptionFilter(OnUnhandledException);
+  // The C runtime's abort() would show a box of its own before it raises
+  // SIGABRT; its line goes to the standard error instead.
+  _set_error_mode(_OUT_TO_STDERR);
+  std::signal(SIGABRT, OnAbort);
   return true;
 }
 
