@@ -12,8 +12,10 @@
 // handled on an alternate stack and given the exception code the table in
 // linux/signal_fault.h names; the report process is started with a plain clone
 // and exec and allowed to read this one (a ptrace scope of 1 asks for that).
-// Windows: an unhandled-exception filter, the code being the exception's own;
-// the report process is started with CreateProcessW.
+// Windows: an unhandled-exception filter, the code being the exception's own,
+// and SIGABRT raised again as an exception of the code Linux gives it;
+// the report process is started with CreateProcessW, once the failing process
+// has taken its own windows off the screen (only a window's own thread can).
 
 namespace platform {
 

@@ -4,6 +4,8 @@
 #include <tlhelp32.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/windows/child_command_line.h"
@@ -12,6 +14,14 @@
 
 namespace platform {
 namespace {
+
+// abort() is reported as the system's own fatal application exit, the code
+// the Linux side gives SIGABRT.
+constexpr DWORD kAbortCode = 0x40000015;
+// GCC's codes for a C++ exception on its way up the stack (throw, unwind,
+// forced unwind), told apart by the bits the mask leaves out.
+constexpr DWORD kGccExceptionMask = 0x20FFFFFF;
+constexpr DWORD kGccException = 0x20474343;
 
 // Stack kept back on every thread for the handler of its stack overflow.
 constexpr ULONG kHandlerStackBytes = 64 * 1024;
@@ -43,8 +53,52 @@ void HoldOtherThreads() {
   CloseHandle(snapshot);
 }
 
+// The process's visible top-level windows, as many as fit.
+struct OwnWindows {
+  HWND windows[16];
+  int count = 0;
+};
+
+BOOL CALLBACK CollectOwnWindow(HWND window, LPARAM data) {
+  auto* own = reinterpret_cast<OwnWindows*>(data);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == GetCurrentProcessId() && IsWindowVisible(window) && own->count < 16) own->windows[own->count++] = window;
+  return TRUE;
+}
+
+// Takes the process's windows off the screen, so that the report can be seen
+// and answered. Only a window's own thread can hide it, and the report
+// process's request would reach a thread that is held by then: the failing
+// thread hides its own windows itself, and asks the threads of the others,
+// which get a moment to do so before they are held (one that does not answer
+// keeps its window on the screen).
+void HideOwnWindows() {
+  OwnWindows own;
+  EnumWindows(CollectOwnWindow, reinterpret_cast<LPARAM>(&own));
+  const DWORD self = GetCurrentThreadId();
+  for (int i = 0; i < own.count; ++i) {
+    if (GetWindowThreadProcessId(own.windows[i], nullptr) == self) {
+      ShowWindow(own.windows[i], SW_HIDE);
+    } else {
+      ShowWindowAsync(own.windows[i], SW_HIDE);
+    }
+  }
+  for (int waited = 0; waited < 1000; waited += 10) {
+    bool shown = false;
+    for (int i = 0; i < own.count; ++i) shown = shown || IsWindowVisible(own.windows[i]);
+    if (!shown) return;
+    Sleep(10);
+  }
+}
+
 LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* pointers) {
   const DWORD code = pointers->ExceptionRecord->ExceptionCode;
+  // A C++ exception that nothing catches passes through here on its way up;
+  // sent back, it makes the C++ runtime call std::terminate, which ends in
+  // abort() and is reported from there, as on Linux.
+  if ((code & kGccExceptionMask) == kGccException && !(pointers->ExceptionRecord->ExceptionFlags & EXCEPTION_NONCONTINUABLE))
+    return EXCEPTION_CONTINUE_EXECUTION;
   BeginFailureReport(static_cast<int>(code));
   Fault fault = {};
   fault.code = code;
@@ -56,6 +110,10 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* pointers) {
   RunReportProcess();
   EndFailedProcess(static_cast<int>(code));
 }
+
+// abort(), std::terminate's end among others, raises SIGABRT: raised again as
+// an exception, it reaches the filter with a record and a context of its own.
+void OnAbort(int) { RaiseException(kAbortCode, EXCEPTION_NONCONTINUABLE, 0, nullptr); }
 
 }  // namespace
 
@@ -75,6 +133,7 @@ void BeginFailureReport(int exitCode) {
 // inside the heap would keep CreateProcessW from finishing.
 void RunReportProcess() {
   if (g_record == nullptr) return;
+  HideOwnWindows();
   STARTUPINFOW startup;
   std::memset(&startup, 0, sizeof startup);
   startup.cb = sizeof startup;
@@ -109,6 +168,10 @@ bool InstallCrashHandler(FaultRecorder record, const std::vector<std::string>& r
   g_record = record;
   PrepareThreadForCrashHandler();
   SetUnhandledExceptionFilter(OnUnhandledException);
+  // The C runtime's abort() would show a box of its own before it raises
+  // SIGABRT; its line goes to the standard error instead.
+  _set_error_mode(_OUT_TO_STDERR);
+  std::signal(SIGABRT, OnAbort);
   return true;
 }
 

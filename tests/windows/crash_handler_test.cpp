@@ -18,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -359,6 +360,37 @@ TEST(CrashHandler, OnlyTheParentIsTheFailedProcess) {
   EXPECT_FALSE(platform::IsParentProcess(static_cast<int>(GetCurrentProcessId())));
 }
 
+// abort() and a C++ exception nothing catches (which ends in std::terminate
+// and abort()) are reported as a fault is: the report process starts, and the
+// process ends with the code abort() is reported with. Without the handler,
+// the C runtime shows a box of its own and ends with exit code 3.
+DWORD WINAPI ThrowOnWorker(void*) { throw std::runtime_error("nobody catches this"); }
+
+int EndTheRuntime(const char* mode) {
+  InstallCrashReportFilter();
+  if (std::strcmp(mode, "--abort") == 0) std::abort();
+  if (std::strcmp(mode, "--uncaught") == 0) throw std::runtime_error("nobody catches this");
+  WaitForSingleObject(CreateThread(nullptr, 0, ThrowOnWorker, nullptr, 0, nullptr), INFINITE);
+  return 0;
+}
+
+bool EndsTheRuntime(const char* mode) {
+  for (const char* known : {"--abort", "--uncaught", "--uncaught-on-worker"})
+    if (std::strcmp(mode, known) == 0) return true;
+  return false;
+}
+
+TEST(CrashHandler, AbortAndAnUncaughtExceptionAreReported) {
+  for (const wchar_t* mode : {L"--abort", L"--uncaught", L"--uncaught-on-worker"}) {
+    SCOPED_TRACE(platform::Utf8FromWide(mode));
+    FailedRun run = RunFailing(mode);
+    EXPECT_EQ(run.exitCode, 0x40000015u);
+    EXPECT_EQ(run.found["parent"], "1") << "the failed process started the report";
+    EXPECT_EQ(run.found["magic"], "1") << run.found["unread"];
+    EXPECT_EQ(run.found["code"], "0x40000015");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -383,6 +415,7 @@ int main(int argc, char** argv) {
     const std::int64_t glError = 1280;
     ReportProgramFailure(1, 1, &glError);
   }
+  if (argc == 2 && EndsTheRuntime(argv[1])) return EndTheRuntime(argv[1]);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

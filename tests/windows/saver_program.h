@@ -1,12 +1,17 @@
 #pragma once
-// Starting Skyloom.exe from the build folder and reading and writing its
-// settings in the private registry of the running test, for the tests that
-// drive the saver as a user would.
+// Starting Skyloom.exe from the build folder, reading and writing its
+// settings in the private registry of the running test, and finding its
+// windows and files, for the tests that drive the saver as a user would.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -101,7 +106,77 @@ class Program {
   PROCESS_INFORMATION info_ = {};
 };
 
-inline std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
+// A fresh, empty folder in the temporary folder, removed with what it holds.
+class TempFolder {
+ public:
+  TempFolder() {
+    wchar_t base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    // Not only ASCII: paths reach the saver through the registry and go to
+    // the system's wide file calls.
+    path_ = std::wstring(base) + L"skyloom-t\u00ebst-\u661f-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(counter_++);
+    CreateDirectoryW(path_.c_str(), nullptr);
+  }
+  ~TempFolder() {
+    std::wstring from = path_ + L'\0';
+    SHFILEOPSTRUCTW op = {};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NO_UI;
+    SHFileOperationW(&op);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::wstring& Path() const { return path_; }
 
+  // The files in the folder whose names match the pattern.
+  std::vector<std::wstring> Files(const wchar_t* pattern) const {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((path_ + L"\\" + pattern).c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+      names.push_back(path_ + L"\\" + found.cFileName);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return names;
+  }
+
+ private:
+  static inline int counter_ = 0;
+  std::wstring path_;
+};
+
+// A visible top-level window of the process with the class name, or null.
+inline HWND WindowOfProcess(DWORD process, const wchar_t* className) {
+  struct Search {
+    DWORD process;
+    const wchar_t* className;
+    HWND found;
+  } search = {process, className, nullptr};
+  EnumWindows(
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(hwnd, &owner);
+        wchar_t name[64] = {};
+        GetClassNameW(hwnd, name, 64);
+        if (owner == s->process && IsWindowVisible(hwnd) && wcscmp(name, s->className) == 0) {
+          s->found = hwnd;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+inline std::vector<std::uint8_t> ReadFile(const std::wstring& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
 }  // namespace saver_program

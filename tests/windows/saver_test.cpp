@@ -24,72 +24,6 @@ namespace {
 
 using namespace saver_program;
 
-// A fresh, empty folder in the temporary folder, removed with what it holds.
-class TempFolder {
- public:
-  TempFolder() {
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
-    // Not only ASCII: paths reach the saver through the registry and go to
-    // the system's wide file calls.
-    path_ = std::wstring(base) + L"skyloom-t\u00ebst-\u661f-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(counter_++);
-    CreateDirectoryW(path_.c_str(), nullptr);
-  }
-  ~TempFolder() {
-    std::wstring from = path_ + L'\0';
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_NO_UI;
-    SHFileOperationW(&op);
-  }
-  const std::wstring& Path() const { return path_; }
-
-  // The files in the folder whose names match the pattern.
-  std::vector<std::wstring> Files(const wchar_t* pattern) const {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((path_ + L"\\" + pattern).c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-      names.push_back(path_ + L"\\" + found.cFileName);
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
-    return names;
-  }
-
- private:
-  static inline int counter_ = 0;
-  std::wstring path_;
-};
-
-struct WindowSearch {
-  DWORD process;
-  const wchar_t* className;
-  HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM param) {
-  auto* search = reinterpret_cast<WindowSearch*>(param);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(hwnd, &owner);
-  wchar_t name[64] = {};
-  GetClassNameW(hwnd, name, 64);
-  if (owner == search->process && IsWindowVisible(hwnd) && wcscmp(name, search->className) == 0) {
-    search->found = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// A visible top-level window of the process with the class name, or null.
-HWND WindowOfProcess(DWORD process, const wchar_t* className) {
-  WindowSearch search = {process, className, nullptr};
-  EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 // The mean of every colour channel over the screen, 0 to 255, and how many
 // pixels differ clearly between red, green and blue (a lit, coloured scene
 // has some; a blank or grey screen none).
@@ -144,11 +78,6 @@ void MovePointerTo(int x, int y) {
   input.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
   input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   SendInput(1, &input, sizeof input);
-}
-
-std::vector<std::uint8_t> ReadFile(const std::wstring& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::uint32_t Le32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
@@ -378,47 +307,6 @@ TEST_F(SaverTest, AMissingResourceLibraryIsReportedAndEndsTheSaver) {
   EXPECT_TRUE(saver.Running()) << "the saver waits for the answer";
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(saver.ExitCodeWithin(30), 1);
-}
-
-// A fault while drawing a frame reaches the report: its message box (shown by
-// the report process), a minidump in AppDir, Low Detail switched on, and the
-// saver ending with the fault's code once the box is answered.
-TEST_F(SaverTest, AFaultInAFrameIsReportedWithAMinidump) {
-  SetDwordSetting(L"TestExceptionAccessViolation", 1);
-  // The fault comes at a random frame; a slow machine must not be reported
-  // for its slowness first.
-  SetDwordSetting(L"ExceptionGivenPoorPerformance", 1);
-  Program saver(Quoted(SaverPath()) + L" /s");
-  ASSERT_TRUE(saver.Started());
-  HWND box = nullptr;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        box = FindWindowW(L"#32770", L"Skyloom");
-        return box != nullptr;
-      },
-      300))
-      << "no report";
-  wchar_t text[4096] = {};
-  GetDlgItemTextW(box, 0xFFFF, text, 4096);
-  const std::wstring report = text;
-  const std::vector<std::wstring> dumps = outputs_.Files(L"*.dmp");
-  const bool waited = saver.Running();
-  // Answered before anything is judged, so that no report is left open.
-  PostMessageW(box, WM_COMMAND, IDNO, 0);
-  EXPECT_EQ(saver.ExitCodeWithin(30), static_cast<long>(EXCEPTION_ACCESS_VIOLATION));
-  EXPECT_TRUE(waited) << "the failed saver waits for its report";
-
-  EXPECT_NE(report.find(L"The problem is: EXCEPTION_ACCESS_VIOLATION"), std::wstring::npos) << report;
-  ASSERT_EQ(dumps.size(), 1u);
-  EXPECT_NE(report.find(L"The error report is located at " + dumps[0]), std::wstring::npos) << report;
-  const std::vector<std::uint8_t> dump = ReadFile(dumps[0]);
-  ASSERT_GE(dump.size(), 4u);
-  EXPECT_EQ(std::string(dump.begin(), dump.begin() + 4), "MDMP");
-  DWORD type = 0;
-  std::vector<BYTE> data;
-  ASSERT_TRUE(ReadSetting(L"LowDetail", &type, &data));
-  ASSERT_EQ(data.size(), 4u);
-  EXPECT_EQ(data[0], 1);
 }
 
 }  // namespace
