@@ -38,7 +38,7 @@ sources_of() {
     relay_arguments) echo "quillet/relay_arguments.cpp platform/saver_command_line.cpp" ;;
     launcher_arguments) echo "launcher/launcher_arguments.cpp" ;;
     minidump) echo "tools/lab/minidump_reader.cpp tools/lab/symbol_file.cpp tools/lab/stack_walker.cpp
-                    tools/lab/dump_report.cpp app/crash/exception_name.cpp" ;;
+                    tools/lab/dump_report.cpp app/crash/exception_name.cpp common/formatted_text.cpp" ;;
     *) echo "fuzz.sh: no target $1" >&2; exit 2 ;;
   esac
 }

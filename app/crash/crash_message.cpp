@@ -1,24 +1,13 @@
 #include "app/crash/crash_message.h"
 
-#include <cstdarg>
-#include <cstdio>
-
 #include "app/crash/app_exception.h"
 #include "app/settings/settings_catalogue.h"
+#include "common/formatted_text.h"
 #include "common/product_info.h"
 
 namespace {
 
 constexpr std::size_t kMessageLimit = 2000;
-
-std::string Format(const char* format, ...) {
-  char buffer[4096];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return buffer;
-}
 
 }  // namespace
 
@@ -35,12 +24,12 @@ CrashMessage ComposeCrashMessage(const CrashMessageInput& input) {
     switch (input.code) {
       case OutOfMemory:
         problem = input.parameterCount == 1
-                      ? Format("Out of Memory while attempting to allocate %d bytes", static_cast<int>(input.parameters[0]))
+                      ? FormattedText("Out of Memory while attempting to allocate %d bytes", static_cast<int>(input.parameters[0]))
                       : "Out of Memory";
         drivers = false;
         break;
       case OpenGlError:
-        problem = input.parameterCount == 1 ? Format("OpenGL Error %d", static_cast<int>(input.parameters[0])) : "OpenGL Error";
+        problem = input.parameterCount == 1 ? FormattedText("OpenGL Error %d", static_cast<int>(input.parameters[0])) : "OpenGL Error";
         break;
       case NoHardwareAcceleration:
         problem = "No OpenGL hardware acceleration found";
@@ -49,7 +38,7 @@ CrashMessage ComposeCrashMessage(const CrashMessageInput& input) {
         animationDisabled = true;
         break;
       case PoorPerformance:
-        problem = Format("Poor performance: %s is not running smoothly", product);
+        problem = FormattedText("Poor performance: %s is not running smoothly", product);
         break;
       default:
         problem = ExceptionName(input.code);
@@ -59,26 +48,26 @@ CrashMessage ComposeCrashMessage(const CrashMessageInput& input) {
   }
 
   std::string& text = message.text;
-  text = Format("%s has encountered a problem and needs to close. We are sorry for the inconvenience.\r\n\r\nThe problem is: ",
+  text = FormattedText("%s has encountered a problem and needs to close. We are sorry for the inconvenience.\r\n\r\nThe problem is: ",
                 product);
   text += problem;
   text += "\r\n\r\nRecommendations:\r\n\r\n";
   int number = 0;
   if (latestVersion) {
-    text += Format("%d. Please ensure that you have the latest version of %s installed.\r\nYou presently have version %s. "
+    text += FormattedText("%d. Please ensure that you have the latest version of %s installed.\r\nYou presently have version %s. "
                    "You can always download the latest version from www.%s.\r\n",
                    ++number, product, kProductInfo.versionText, kProductInfo.webDomain);
     text += "\r\n";
   }
   if (drivers) {
-    text += Format("%d. Please ensure that you have the most recent video drivers available for your video card.\r\n"
+    text += FormattedText("%d. Please ensure that you have the most recent video drivers available for your video card.\r\n"
                    "To update your video drivers, please visit the website of your videocard manufacturer.\r\n\r\n"
                    "\tVendor: %s\r\n\tRenderer: %s\r\n\tOpenGL Version: %s\r\n",
                    ++number, input.glVendor.c_str(), input.glRenderer.c_str(), input.glVersion.c_str());
     text += "\r\n";
   }
   if (animationDisabled) {
-    text += Format("%d. Please note that scene animation has been disabled until OpenGL hardware acceleration is "
+    text += FormattedText("%d. Please note that scene animation has been disabled until OpenGL hardware acceleration is "
                    "available.\r\nYou may run %s again now.\r\n",
                    ++number, product);
     text += "\r\n";
@@ -86,7 +75,7 @@ CrashMessage ComposeCrashMessage(const CrashMessageInput& input) {
   if (lowDetail) {
     LowDetail.Set(1);
     if (SceneIntervalEnum.Get() == 0) SceneIntervalEnum.Set(1);
-    text += Format("%d. Please note that Low Detail mode has been enabled.\r\nPlease try running %s again now to see if "
+    text += FormattedText("%d. Please note that Low Detail mode has been enabled.\r\nPlease try running %s again now to see if "
                    "Low Detail mode helps.\r\n",
                    ++number, product);
     text += "\r\n";
@@ -96,7 +85,7 @@ CrashMessage ComposeCrashMessage(const CrashMessageInput& input) {
 }
 
 std::string ReportWrittenText(const std::string& dumpPath) {
-  return Format("\r\n********   ERROR REPORT SUCCESSFULLY GENERATED   ********\r\n\r\nWe have created a small error report "
+  return FormattedText("\r\n********   ERROR REPORT SUCCESSFULLY GENERATED   ********\r\n\r\nWe have created a small error report "
                 "that you can send to us.\r\nWe will treat this report as confidential and anonymous.\r\n\r\nThe error "
                 "report is located at %s\r\n\r\nPlease select \"Yes\" and then allow your firewall to transmit the file "
                 "to %s (using FTP).\r\n",

@@ -351,46 +351,6 @@ TEST_F(SaverMusicTest, BeepsTellWhatWentWrong) {
   }
 }
 
-// A window of this test standing in for the preview box of the system's
-// screen saver settings, its messages pumped on a thread of its own.
-class PreviewHost {
- public:
-  PreviewHost() {
-    thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
-    WaitUntil([&] { return window_ != nullptr; }, 10);
-  }
-  ~PreviewHost() {
-    if (window_ != nullptr) PostMessageW(window_, WM_CLOSE, 0, 0);
-    WaitForSingleObject(thread_, 10000);
-    CloseHandle(thread_);
-  }
-  HWND Window() const { return window_; }
-
- private:
-  static DWORD WINAPI Run(void* self) {
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"SkyloomMusicTestPreviewHost";
-    RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Preview", WS_OVERLAPPED | WS_VISIBLE, 40, 40, 320,
-                                  240, nullptr, nullptr, windowClass.hInstance, nullptr);
-    static_cast<PreviewHost*>(self)->window_ = window;
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-      if (message.hwnd == window && message.message == WM_CLOSE) {
-        DestroyWindow(window);
-        break;
-      }
-      DispatchMessageW(&message);
-    }
-    return 0;
-  }
-
-  HANDLE thread_ = nullptr;
-  HWND volatile window_ = nullptr;
-};
-
 TEST_F(SaverMusicTest, APreviewPlaysNothing) {
   std::unique_ptr<Program> saver;
   {

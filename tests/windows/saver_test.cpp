@@ -191,52 +191,6 @@ TEST_F(SaverTest, FullScreenToleratesATwitchOfTheMouseAndEndsOnMovement) {
   EXPECT_EQ(saver->ExitCodeWithin(30), 0);
 }
 
-// A window of this test that stands in for the preview box of the system's
-// screen saver settings. It runs on a thread of its own, which pumps its
-// messages until it is told to destroy the window.
-class PreviewHost {
- public:
-  PreviewHost() {
-    thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
-    WaitUntil([&] { return window_ != nullptr; }, 10);
-  }
-  ~PreviewHost() {
-    Destroy();
-    WaitForSingleObject(thread_, 10000);
-    CloseHandle(thread_);
-  }
-  HWND Window() const { return window_; }
-  void Destroy() {
-    if (window_ != nullptr) PostMessageW(window_, WM_CLOSE, 0, 0);
-  }
-
- private:
-  static DWORD WINAPI Run(void* self) {
-    auto* host = static_cast<PreviewHost*>(self);
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"SkyloomTestPreviewHost";
-    RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Preview", WS_OVERLAPPED | WS_VISIBLE, 40, 40, 320,
-                                  240, nullptr, nullptr, windowClass.hInstance, nullptr);
-    host->window_ = window;
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-      if (message.hwnd == window && message.message == WM_CLOSE) {
-        DestroyWindow(window);
-        break;
-      }
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    return 0;
-  }
-
-  HANDLE thread_ = nullptr;
-  HWND volatile window_ = nullptr;
-};
-
 // The deepest first child: the saver's drawing window inside its main window.
 HWND InnermostChild(HWND window) {
   HWND child = GetWindow(window, GW_CHILD);

@@ -1,12 +1,11 @@
 #include "tools/lab/dump_report.h"
 
 #include <cinttypes>
-#include <cstdarg>
-#include <cstdio>
 #include <map>
 #include <memory>
 
 #include "app/crash/exception_name.h"
+#include "common/formatted_text.h"
 #include "tools/lab/minidump_reader.h"
 #include "tools/lab/stack_walker.h"
 #include "tools/lab/symbol_file.h"
@@ -15,15 +14,6 @@ namespace {
 
 constexpr std::uint32_t kAccessViolation = 0xC0000005;
 constexpr std::uint32_t kInPageError = 0xC0000006;
-
-std::string Format(const char* format, ...) {
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return buffer;
-}
 
 // The symbol files of the dump's modules, each looked for once.
 class Symbols {
@@ -74,23 +64,23 @@ class Symbols {
 // "module+0xOFFSET function+0xN at file:line", as far as known.
 std::string Place(const MinidumpReader& dump, Symbols* symbols, std::uint64_t pc, bool returnAddress) {
   const MinidumpReader::Module* module = dump.ModuleAt(pc);
-  if (module == nullptr) return Format("0x%016" PRIX64 " (in no module)", pc);
+  if (module == nullptr) return FormattedText("0x%016" PRIX64 " (in no module)", pc);
   const std::uint64_t offset = pc - module->base;
-  std::string text = MinidumpReader::FileName(module->path) + Format("+0x%" PRIX64, offset);
+  std::string text = MinidumpReader::FileName(module->path) + FormattedText("+0x%" PRIX64, offset);
   const SymbolFile* file = symbols->For(*module);
   if (file == nullptr) return text;
   // A return address is named by its call, the instruction before it.
   const auto lookup = static_cast<std::uint32_t>(offset - (returnAddress ? 1 : 0));
   if (const SymbolFile::Function* function = file->FunctionAt(lookup)) {
-    text += " " + function->name + Format("+0x%" PRIX64, offset - function->start);
-    if (const SymbolFile::Line* line = file->LineAt(lookup)) text += Format(" at %s:%d", line->file.c_str(), line->line);
+    text += " " + function->name + FormattedText("+0x%" PRIX64, offset - function->start);
+    if (const SymbolFile::Line* line = file->LineAt(lookup)) text += FormattedText(" at %s:%d", line->file.c_str(), line->line);
   }
   return text;
 }
 
 std::string Version(const MinidumpReader::Module& module) {
   if (!module.hasVersion) return "-";
-  return Format("%u.%u.%u.%u", module.versionHigh >> 16, module.versionHigh & 0xFFFF, module.versionLow >> 16,
+  return FormattedText("%u.%u.%u.%u", module.versionHigh >> 16, module.versionHigh & 0xFFFF, module.versionLow >> 16,
                 module.versionLow & 0xFFFF);
 }
 
@@ -109,14 +99,14 @@ bool WriteDumpReport(std::vector<std::uint8_t> bytes, const FindSymbolFile& find
   bool haveFailed = false;
   if (dump.HasException()) {
     const MinidumpReader::Exception& e = dump.GetException();
-    out += Format("exception 0x%08X ", e.code) + ExceptionName(e.code) + "\n";
+    out += FormattedText("exception 0x%08X ", e.code) + ExceptionName(e.code) + "\n";
     if ((e.code == kAccessViolation || e.code == kInPageError) && e.parameters.size() >= 2) {
       const char* kind = e.parameters[0] == 0 ? "read" : e.parameters[0] == 1 ? "write" : e.parameters[0] == 8 ? "execute" : "access";
-      out += Format("%s at 0x%016" PRIX64 "\n", kind, e.parameters[1]);
+      out += FormattedText("%s at 0x%016" PRIX64 "\n", kind, e.parameters[1]);
     } else {
-      for (std::uint64_t parameter : e.parameters) out += Format("parameter 0x%" PRIX64 "\n", parameter);
+      for (std::uint64_t parameter : e.parameters) out += FormattedText("parameter 0x%" PRIX64 "\n", parameter);
     }
-    out += Format("thread %u\n", e.threadId);
+    out += FormattedText("thread %u\n", e.threadId);
     out += "at " + Place(dump, &symbols, e.address, false) + "\n";
     haveFailed = dump.ReadContext(e.contextRva, e.contextSize, &failed);
   } else {
@@ -125,7 +115,7 @@ bool WriteDumpReport(std::vector<std::uint8_t> bytes, const FindSymbolFile& find
 
   out += "modules\n";
   for (const MinidumpReader::Module& module : dump.Modules())
-    out += Format("  0x%016" PRIX64 " 0x%08X ", module.base, module.size) + Version(module) + " " + module.path + "\n";
+    out += FormattedText("  0x%016" PRIX64 " 0x%08X ", module.base, module.size) + Version(module) + " " + module.path + "\n";
 
   out += "threads\n";
   for (const MinidumpReader::Thread& thread : dump.Threads()) {
@@ -133,15 +123,15 @@ bool WriteDumpReport(std::vector<std::uint8_t> bytes, const FindSymbolFile& find
     MinidumpReader::Registers registers;
     const bool known = isFailed && haveFailed ? (registers = failed, true)
                                               : dump.ReadContext(thread.contextRva, thread.contextSize, &registers);
-    out += Format("  thread %u%s", thread.id, isFailed ? " (failed)" : "");
+    out += FormattedText("  thread %u%s", thread.id, isFailed ? " (failed)" : "");
     if (!known) {
       out += dump.IsX64() ? ": no context\n" : ": not an x86-64 context\n";
       continue;
     }
-    out += Format(" rsp 0x%016" PRIX64 "\n", registers.general[MinidumpReader::kRsp]);
+    out += FormattedText(" rsp 0x%016" PRIX64 "\n", registers.general[MinidumpReader::kRsp]);
     const StackWalker::Walk walk = walker.WalkFrom(registers);
     for (std::size_t i = 0; i < walk.frames.size(); ++i)
-      out += Format("    #%zu ", i) + Place(dump, &symbols, walk.frames[i].pc, walk.frames[i].returnAddress) + "\n";
+      out += FormattedText("    #%zu ", i) + Place(dump, &symbols, walk.frames[i].pc, walk.frames[i].returnAddress) + "\n";
     out += "    (stopped: " + walk.stop + ")\n";
   }
   out += "symbols\n" + symbols.Notes();
