@@ -8,19 +8,48 @@
 namespace platform {
 namespace {
 
+// The connection to ask: the shared one, or, once the server has closed that
+// (xkill, a window manager's force-quit) while it runs on, one of its own for
+// this request, so that the saver's shutdown still switches the power saving
+// back on.
+class DpmsConnection {
+ public:
+  DpmsConnection() : display_(SharedDisplay()) {
+    if (display_ == nullptr) {
+      display_ = OpenDisplayAfterLoss();
+      own_ = display_ != nullptr;
+    }
+    int eventBase = 0, errorBase = 0;
+    if (display_ != nullptr && (!DPMSQueryExtension(display_, &eventBase, &errorBase) || !DPMSCapable(display_)))
+      capable_ = false;
+  }
+  ~DpmsConnection() {
+    if (own_) XCloseDisplay(display_);
+  }
+  DpmsConnection(const DpmsConnection&) = delete;
+  DpmsConnection& operator=(const DpmsConnection&) = delete;
+
+  // Null when there is no display or it has no DPMS to switch.
+  Display* Capable() const { return capable_ ? display_ : nullptr; }
+
+ private:
+  Display* display_;
+  bool own_ = false;
+  bool capable_ = true;
+};
+
 bool DpmsEnabled() {
-  Display* display = SharedDisplay();
-  int eventBase = 0, errorBase = 0;
-  if (display == nullptr || !DPMSQueryExtension(display, &eventBase, &errorBase) || !DPMSCapable(display)) return false;
+  DpmsConnection connection;
+  Display* display = connection.Capable();
   CARD16 level = 0;
   BOOL enabled = False;
-  return DPMSInfo(display, &level, &enabled) && enabled;
+  return display != nullptr && DPMSInfo(display, &level, &enabled) && enabled;
 }
 
 void SetDpms(bool enabled) {
-  Display* display = SharedDisplay();
-  int eventBase = 0, errorBase = 0;
-  if (display == nullptr || !DPMSQueryExtension(display, &eventBase, &errorBase) || !DPMSCapable(display)) return;
+  DpmsConnection connection;
+  Display* display = connection.Capable();
+  if (display == nullptr) return;
   if (enabled) {
     DPMSEnable(display);
   } else {

@@ -82,13 +82,27 @@ void OnTerminate(int) {
   }
 }
 
+// A write to a pipe whose reader is gone (the external player, the FTP client)
+// fails with EPIPE and says so; the signal itself must not end the saver. A
+// handler rather than SIG_IGN, so that the programs the saver starts get the
+// default back when they run.
+void OnBrokenPipe(int) {}
+
+// Every signal that would end the process is taken as a request to end the
+// saver, so that its shutdown runs and the monitor's power saving comes back:
+// those of session managers, xscreensaver and terminals (TERM, INT, HUP, QUIT),
+// and USR1, USR2 and ALRM, whose default is to end the process as well and
+// which the saver does not use itself.
 void InstallSignalHandlers() {
   if (pipe2(g_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) g_wakePipe[0] = g_wakePipe[1] = -1;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = OnTerminate;
   sigemptyset(&action.sa_mask);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) sigaction(sig, &action, nullptr);
+  action.sa_handler = OnBrokenPipe;
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGPIPE, &action, nullptr);
 }
 
 HostWindow* FindWindow(Window xid) {

@@ -2,10 +2,14 @@
 
 #include <X11/Xatom.h>
 
+#include <string>
+
 namespace platform {
 namespace {
 Display* g_display = nullptr;
 bool g_tried = false;
+bool g_lost = false;
+std::string g_lostName;  // the server the lost connection went to
 }  // namespace
 
 Display* SharedDisplay() {
@@ -21,12 +25,19 @@ void CloseSharedDisplay() {
   if (g_display != nullptr) XCloseDisplay(g_display);
   g_display = nullptr;
   g_tried = false;
+  g_lost = false;
 }
 
 void ForgetLostDisplay() {
+  if (g_display != nullptr) {
+    g_lostName = DisplayString(g_display);
+    g_lost = true;
+  }
   g_display = nullptr;
   g_tried = true;
 }
+
+Display* OpenDisplayAfterLoss() { return g_lost ? XOpenDisplay(g_lostName.c_str()) : nullptr; }
 
 long WindowProcessId(Display* display, Window window) {
   Atom type = None;

@@ -65,20 +65,68 @@ class SaverLifecycleTest : public ::testing::Test {
     EXPECT_EQ(Setting("Seed"), "42");
     EXPECT_EQ(Setting("UCS"), std::to_string(std::stoi(runsBefore) + 1));
   }
+  // The saver's display gets monitor power saving, switched on, which the saver
+  // is not permitted to use: it switches it off while it runs.
+  void WithMonitorPowerSaving() {
+    session_.AddPreload(SKYLOOM_FAKE_DPMS_LIBRARY);
+    session_.AddEnvironment("SKYLOOM_FAKE_DPMS", dpms_);
+    ASSERT_TRUE(session_.Set("UCA", "10"));
+    ASSERT_TRUE(session_.Set("PermitMonitorPowerSaving", "0"));
+  }
+  std::string PowerSaving() {
+    const std::string state = ReadWholeFile(dpms_);
+    return state.substr(0, state.find('\n'));
+  }
+  // Starts the saver full screen and waits until it has switched the power
+  // saving off.
+  std::unique_ptr<RunningProgram> StartWithoutPowerSaving() {
+    WriteWholeFile(dpms_, "on\n");
+    auto saver = session_.Start({"/s"});
+    EXPECT_TRUE(saver->Running()) << saver->Err();
+    EXPECT_TRUE(WaitUntil([&] { return PowerSaving() == "off"; }, 30)) << "power saving still " << PowerSaving();
+    return saver;
+  }
   PrivateXServer server_;
   SaverSession session_;
+  std::string dpms_ = session_.Home() / "dpms";
 };
 
+// Every signal whose default would end the process ends the saver through its
+// shutdown: the power saving comes back. A broken pipe is only an error.
 TEST_F(SaverLifecycleTest, SignalsRunTheNormalShutdown) {
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+  WithMonitorPowerSaving();
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
     SCOPED_TRACE(strsignal(sig));
     const std::string runs = Setting("UCS");
-    auto saver = session_.Start({"/s"});
-    ASSERT_TRUE(saver->Running()) << saver->Err();
+    auto saver = StartWithoutPowerSaving();
     const std::vector<int> children = Descendants(saver->Pid());
     kill(saver->Pid(), sig);
     ExpectCleanEnd(*saver, children, runs);
+    EXPECT_EQ(PowerSaving(), "on");
   }
+  auto saver = session_.Start({"/s"});
+  ASSERT_TRUE(saver->Running()) << saver->Err();
+  kill(saver->Pid(), SIGPIPE);
+  // The screenshot's key is handled after the signal has arrived.
+  EXPECT_NE(session_.Screenshot(), "") << saver->Err();
+  EXPECT_TRUE(saver->Running()) << "a broken pipe ended the saver";
+  EXPECT_EQ(SaverSession::Quit(*saver), 0);
+}
+
+// The server closes the saver's connection and runs on (xkill, a window
+// manager's force-quit): the saver ends, and switches the power saving back on
+// through a connection of its own.
+TEST_F(SaverLifecycleTest, AConnectionClosedByTheServerStillRestoresThePowerSaving) {
+  WithMonitorPowerSaving();
+  const std::string runs = Setting("UCS");
+  auto saver = StartWithoutPowerSaving();
+  const std::vector<int> children = Descendants(saver->Pid());
+  const std::string window = Xdotool({"search", "--class", "WindowsScreenSaverClass"});
+  ASSERT_FALSE(window.empty());
+  Xdotool({"windowkill", window});
+  ExpectCleanEnd(*saver, children, runs);
+  EXPECT_NE(saver->Err().find("lost the connection to the display"), std::string::npos) << saver->Err();
+  EXPECT_EQ(PowerSaving(), "on");
 }
 
 TEST_F(SaverLifecycleTest, ADisplayThatGoesAwayEndsTheSaverCleanly) {
