@@ -46,6 +46,7 @@ void Frame() {
   SceneUpdate();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   SceneDrawObjects();
+  SceneFrameDrawn();
   glFinish();
 }
 

@@ -32,8 +32,9 @@ void CDesktopFade::StartFade(float duration) {
   m_alpha = 1.0f;
   m_duration = duration;
   SetEnabled(true);
-  m_capture.CaptureScreen();
 }
+
+void CDesktopFade::TakePicture() { m_capture.CaptureScreen(); }
 
 void CDesktopFade::DrawOverlay() {
   if (!m_enabled || m_billboard == nullptr) return;

@@ -4,17 +4,20 @@
 
 class CBillboard2d;
 
-// The crossfade between scenes: at every new scene it captures what the window
-// showed (the old scene, or the desktop when the saver starts) and lays it over
-// the new scene, fading it out in real time.
+// The crossfade between scenes: it captures what the window shows (the desktop
+// when the saver starts, later the old scene's last frame) and at every new
+// scene lays that picture over the new scene, fading it out in real time.
 class CDesktopFade : public CSmartObject {
  public:
   // Captures the screen at once and creates the billboard that shows the
   // capture over exactly the window's area.
   CDesktopFade();
 
-  // A fresh capture at full opacity, fading out over `duration` seconds.
+  // The last picture taken at full opacity, fading out over `duration` seconds.
   void StartFade(float duration);
+  // Captures what the window shows now: the frame just drawn, before it is
+  // shown.
+  void TakePicture();
 
   void DrawOverlay() override;
   void Update() override;

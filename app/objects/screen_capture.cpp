@@ -92,11 +92,10 @@ void CScreenCapture::CaptureDesktop(int width, int height) {
   TrackedFree(screen);
 }
 
-// The last frame, bottom row first like the texture. The frame loop shows a
-// frame only after the next update, so the last frame drawn is still in the
-// buffer it was drawn into: a window's back buffer, the front of a
-// single-buffered one, or the framebuffer object an offscreen context draws
-// into (which has neither).
+// The last frame, bottom row first like the texture. It is copied before it is
+// shown, so it is still in the buffer it was drawn into: a window's back
+// buffer, the front of a single-buffered one, or the framebuffer object an
+// offscreen context draws into (which has neither).
 void CScreenCapture::CopyLastFrame(int width, int height) {
   GLint readBuffer = GL_BACK, drawBuffer = GL_BACK;
   glGetIntegerv(GL_READ_BUFFER, &readBuffer);

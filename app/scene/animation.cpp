@@ -13,21 +13,35 @@
 #include "app/shell/frame_clock.h"
 #include "platform/system_info.h"
 
+namespace {
+
+// The new scene's objects are updated before they are first drawn; what the
+// last scene freed goes back to the system.
+void StartNewScene() {
+  GenerateScene();
+  UpdateAll();
+  platform::ReleaseFreeMemory();
+}
+
+}  // namespace
+
 void SceneUpdate() {
   SceneState& s = g_scene;
   const float animationStep = static_cast<float>(g_frameClock.AnimationFrameTime());
   const float realStep = static_cast<float>(g_frameClock.RealFrameTime());
 
   // 1. The end of the scene; in software rendering a scene lasts until its
-  // textures are built and five seconds have passed.
-  if (s.sceneInterval > 0.0f) {
+  // textures are built and five seconds have passed. A scene that crossfades
+  // into the next is drawn once more and copied, and the new one starts in the
+  // update after that.
+  if (s.ending == SceneState::Ending::kDue) {
+    s.ending = SceneState::Ending::kNone;
+    StartNewScene();
+  } else if (s.sceneInterval > 0.0f) {
     s.sceneInterval -= animationStep;
     s.sceneAge += realStep;
     if (s.sceneInterval <= 0.0f || (s.softwareRendering && g_taskWorker.TaskCount() == 0 && s.sceneAge >= 5.0f)) {
-      GenerateScene();
-      UpdateAll();
-      // What the last scene freed goes back to the system.
-      platform::ReleaseFreeMemory();
+      if (!EndSceneAfterThisFrame()) StartNewScene();
     }
   }
 

@@ -186,6 +186,18 @@ void SceneDrawObjects() {
   if (ShowPlanetaryRingsSmooth.Get() == 1 && g_slots.rings != nullptr) g_slots.rings->DrawUnordered();
 }
 
+bool EndSceneAfterThisFrame() {
+  if (g_slots.desktopFade == nullptr) return false;
+  if (g_scene.ending == SceneState::Ending::kNone) g_scene.ending = SceneState::Ending::kAfterThisFrame;
+  return true;
+}
+
+void SceneFrameDrawn() {
+  if (g_scene.ending != SceneState::Ending::kAfterThisFrame) return;
+  g_slots.desktopFade->TakePicture();
+  g_scene.ending = SceneState::Ending::kDue;
+}
+
 void SceneDrawTexts() {
   if (g_shell.preview) return;
   SetTextCursor(0.02f);
@@ -243,7 +255,7 @@ bool SceneKey(unsigned key) {
   const bool developer = DeveloperMode();
   switch (key) {
     case VK_SPACE:
-      GenerateScene();
+      if (!EndSceneAfterThisFrame()) GenerateScene();
       return false;
     case 'M':
       ToggleMusic();

@@ -26,6 +26,9 @@ void SceneShutdown();
 void SceneUpdate();
 void SceneDrawObjects();
 void SceneDrawTexts();
+// At the end of every rendered frame, before it is shown: copies the scene's
+// last frame for the crossfade into the next.
+void SceneFrameDrawn();
 // The scene's key commands; answers true when the key was NOT handled.
 bool SceneKey(unsigned key);
 
@@ -82,6 +85,11 @@ struct SceneState {
   CSmoothy distance;
   CSmoothy elevation;
   CSmoothy azimuth;
+  // A scene that crossfades into the next ends with a frame drawn in full:
+  // that frame is copied before it is shown (after a swap the back buffer's
+  // contents are undefined), and the update after it starts the new scene.
+  enum class Ending { kNone, kAfterThisFrame, kDue };
+  Ending ending = Ending::kNone;
   bool softwareRendering = false;
   bool shinyPlanets = false;
   int elementDisableCounter = 0;
@@ -98,6 +106,11 @@ bool SceneObjectsHeldByWorker();
 // Makes a new scene out of the fixed objects: every random decision in a fixed
 // order, then the crossfade.
 void GenerateScene();
+
+// Ends the scene after the frame drawn next, when a crossfade will start from
+// that frame; answers false when there is none, and the caller starts the new
+// scene at once.
+bool EndSceneAfterThisFrame();
 
 // Creates the fixed scene objects as the settings say.
 void CreateSceneObjects();

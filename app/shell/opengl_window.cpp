@@ -197,25 +197,10 @@ void RenderFrame() {
   SceneDrawObjects();
   TestSwitches();
   DrawOverlayPass();
+  SceneFrameDrawn();
 }
 
 namespace {
-
-// A double-buffered frame is shown at the next paint, once its update has run,
-// rather than at the end of its own paint. A new scene's crossfade starts from
-// a copy of the last frame, taken in the update or on the space bar between
-// paints, and after a swap the back buffer's contents are undefined (drivers
-// that flip leave an old frame or garbage there): the copy is taken while the
-// frame is still in the back buffer.
-void ShowPendingFrame(platform::HostWindow* window) {
-  if (!g_glWindow.framePending) return;
-  g_glWindow.framePending = false;
-  if (g_glWindow.pendingBatteryFrame) {
-    ShowBatteryFrame(window, true);
-  } else {
-    platform::SwapBuffers(window);
-  }
-}
 
 long OnPaint(platform::HostWindow* window) {
   // Time in which the window was unmapped or hidden drew no frames, and what it
@@ -235,7 +220,6 @@ long OnPaint(platform::HostWindow* window) {
     RetryMusicLock();
     UpdateFrame();
   }
-  ShowPendingFrame(window);
   bool drawn = true;
   const bool battery = InBatteryMode();
   if (battery) {
@@ -246,13 +230,13 @@ long OnPaint(platform::HostWindow* window) {
     SaveScreenshot();
     SaveWallpaper();
   }
+  // Each frame is shown as soon as it is drawn.
   if (!drawn) {
     // The screen shows this frame already.
-  } else if (DoubleBuffering.Get() == 1) {
-    g_glWindow.framePending = true;
-    g_glWindow.pendingBatteryFrame = battery;
   } else if (battery) {
-    ShowBatteryFrame(window, false);
+    ShowBatteryFrame(window, DoubleBuffering.Get() == 1);
+  } else if (DoubleBuffering.Get() == 1) {
+    platform::SwapBuffers(window);
   } else {
     platform::FlushWindow(window);
   }

@@ -24,8 +24,6 @@ struct GlWindowState {
   bool savedLowPower = false;
   bool autoClosePending = true;
   bool wireframe = false;
-  bool framePending = false;  // a frame is drawn in the back buffer and not yet shown
-  bool pendingBatteryFrame = false;  // that frame is the battery screen's
 };
 
 extern ShellState g_shell;

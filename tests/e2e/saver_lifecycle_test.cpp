@@ -173,6 +173,40 @@ TEST_F(SaverLifecycleTest, CommandKeysKeepTheSaverRunningAndAnyOtherKeyEndsIt) {
   EXPECT_EQ(code, 0) << saver->Err();
 }
 
+// The frame drawn after a key shows its effect, and is shown as soon as it is
+// drawn: with three seconds' sleep after each frame, help asked for during one
+// sleep comes with the next swap. Only the help is drawn, on black.
+TEST_F(SaverLifecycleTest, AKeysEffectShowsWithTheNextFrame) {
+  const std::string watch = session_.Home() / "swaps";
+  session_.AddPreload(SKYLOOM_SWAP_WATCH_LIBRARY);
+  session_.AddEnvironment("SKYLOOM_SWAP_WATCH", watch);
+  for (const char* element : {"ShowPlanets", "ShowClouds", "ShowSpaceBackdrop", "ShowPlanetaryRingsSmooth",
+                              "ShowPlanetaryRingsParticles", "ShowAsteroids", "ShowStars", "ShowMoons", "ShowSuns",
+                              "ShowSupernovae", "ShowLensFlares", "ShowGalaxies", "ShowComets", "ShowExplosions"})
+    ASSERT_TRUE(session_.Set(element, "0"));
+  ASSERT_TRUE(session_.Set("FrameSleepTimeMs", "3000"));
+  auto swaps = [&] {
+    long copies = 0, undefined = 0, n = 0;
+    std::sscanf(ReadWholeFile(watch).c_str(), "copies %ld undefined %ld swaps %ld", &copies, &undefined, &n);
+    return n;
+  };
+  auto lit = [] {
+    const std::string screen = RunProgram({"/usr/bin/import", "-window", "root", "-depth", "8", "gray:-"}).out;
+    return screen.size() == 1280u * 720u && screen.find_first_not_of('\0') != std::string::npos;
+  };
+  auto saver = session_.Start({"/s"});
+  ASSERT_TRUE(saver->Running()) << saver->Err();
+  ASSERT_TRUE(WaitUntil([&] { return swaps() >= 1; }, 60)) << "no frame shown";
+  const long first = swaps();
+  ASSERT_TRUE(WaitUntil([&] { return swaps() > first; }, 60)) << "no second frame";
+  const long shown = swaps();
+  ASSERT_FALSE(lit()) << "something drawn before the help";
+  SaverSession::Key("h");
+  ASSERT_TRUE(WaitUntil(lit, 60)) << "the help never showed";
+  EXPECT_EQ(swaps(), shown + 1) << "the help showed frames after the key";
+  EXPECT_EQ(SaverSession::Quit(*saver), 0);
+}
+
 // A new scene's crossfade starts from a copy of the last frame; it must be
 // taken before that frame's swap, on scene changes by time and by the space bar.
 TEST_F(SaverLifecycleTest, TheCrossfadeCopiesTheLastFrameBeforeItsSwap) {

@@ -209,9 +209,10 @@ TEST(DesktopCaptureTest, FirstFadeShowsTheDesktopLaterOnesTheLastFrame) {
   EXPECT_EQ(wrong, 0) << "texture pixels that are not the desktop under the window";
 
   g_frameClock.Advance();
-  // The last frame drawn is in the back buffer.
+  // The last frame drawn is in the back buffer, not yet shown.
   context.Fill(0, 0, kWidth, kHeight, 10, 200, 30);
   context.Finish();
+  fade->TakePicture();
   fade->StartFade(3.0f);
   texture = ReadTextureRgb(fade->m_capture.m_texture);
   const unsigned char lastFrame[3] = {10, 200, 30};

@@ -2,9 +2,9 @@
 // after glXSwapBuffers the back buffer's contents are undefined until the next
 // frame clears it (drivers that flip leave an old frame or garbage there, only
 // some software renderers keep the last frame). It counts the copies taken out
-// of the back buffer into a texture, and those taken while it was undefined,
-// and writes both to the file named by SKYLOOM_SWAP_WATCH after each copy:
-// "copies N undefined M".
+// of the back buffer into a texture, those taken while it was undefined, and
+// the swaps, and writes them to the file named by SKYLOOM_SWAP_WATCH after each
+// copy and each swap: "copies N undefined M swaps K".
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <dlfcn.h>
@@ -17,6 +17,7 @@ namespace {
 bool g_backUndefined = false;
 long g_copies = 0;
 long g_undefinedCopies = 0;
+long g_swaps = 0;
 
 template <typename F>
 F Next(const char* name) {
@@ -27,7 +28,7 @@ void Report() {
   const char* path = std::getenv("SKYLOOM_SWAP_WATCH");
   if (path == nullptr) return;
   if (FILE* f = std::fopen(path, "w")) {
-    std::fprintf(f, "copies %ld undefined %ld\n", g_copies, g_undefinedCopies);
+    std::fprintf(f, "copies %ld undefined %ld swaps %ld\n", g_copies, g_undefinedCopies, g_swaps);
     std::fclose(f);
   }
 }
@@ -40,6 +41,8 @@ void glXSwapBuffers(Display* display, GLXDrawable drawable) {
   static auto next = Next<void (*)(Display*, GLXDrawable)>("glXSwapBuffers");
   next(display, drawable);
   g_backUndefined = true;
+  ++g_swaps;
+  Report();
 }
 
 void glClear(GLbitfield mask) {

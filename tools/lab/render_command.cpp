@@ -119,9 +119,8 @@ bool RunQueuedTasks() {
 // The saver's frames at a steady rate up to the moment asked for. Each frame
 // updates and renders in full, as the saver's do (rendering draws from the
 // generator too), but only the frames that can still be seen are drawn over
-// the whole picture: the last one, one a crossfade may start from (a new scene
-// copies the frame before it), and every frame when frames blend into the
-// next. The others are clipped to a single pixel, which costs next to nothing
+// the whole picture: the last one, the one a crossfade starts from (the old
+// scene's last frame), and every frame when frames blend into the next. The others are clipped to a single pixel, which costs next to nothing
 // at any size. The worker runs each frame's tasks between frames, in a fixed
 // order, where the saver's worker runs them whenever it gets to them.
 bool RenderFrames(long long frames) {
@@ -131,7 +130,7 @@ bool RenderFrames(long long frames) {
     g_frameClock.AdvanceBy(kFrameStep);
     UpdateFrame();
     const bool whole = frame == frames || FrameBlending.Get() == 1 ||
-                       (g_scene.sceneInterval > 0.0f && g_scene.sceneInterval <= 3.0 * kFrameStep);
+                       g_scene.ending == SceneState::Ending::kAfterThisFrame;
     if (whole) {
       glDisable(GL_SCISSOR_TEST);
     } else {
