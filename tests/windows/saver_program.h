@@ -3,6 +3,7 @@
 // settings in the private registry of the running test, for the tests that
 // drive the saver as a user would.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,93 @@ class Program {
 };
 
 inline std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
+
+// A visible top-level window of the process with the class name, or null.
+inline HWND ShownWindowOf(DWORD process, const wchar_t* className) {
+  struct Search {
+    DWORD process;
+    const wchar_t* className;
+    HWND found;
+  } search = {process, className, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* search = reinterpret_cast<Search*>(param);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (owner != search->process || !IsWindowVisible(window) || wcscmp(name, search->className) != 0) return TRUE;
+        search->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// A process the given one started and that still runs, or 0.
+inline DWORD ChildProcessOf(DWORD parent) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  DWORD child = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more && child == 0; more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ParentProcessID == parent && entry.th32ProcessID != parent) child = entry.th32ProcessID;
+  }
+  CloseHandle(snapshot);
+  return child;
+}
+
+// True once the process has ended (or no such process runs).
+inline bool ProcessEnded(DWORD id) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+  if (process == nullptr) return true;
+  const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return ended;
+}
+
+// A key pressed and let go, sent to the window in front.
+inline void TypeKey(WORD key) {
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+  inputs[0].ki.wVk = inputs[1].ki.wVk = key;
+  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, inputs, sizeof(INPUT));
+}
+
+// Runs a saver full screen through the relay at `relayPath` ("... /s"), checks
+// that the relay waits while the saver's window is shown and in front, ends
+// the saver with a key, and checks that both have then ended.
+inline void RelayedSaverRunsUntilAKey(const std::wstring& relayPath) {
+  Program relay(Quoted(relayPath) + L" /s");
+  ASSERT_TRUE(relay.Started());
+  DWORD saver = 0;
+  HWND window = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        if (saver == 0) saver = ChildProcessOf(relay.Id());
+        window = saver != 0 ? ShownWindowOf(saver, L"WindowsScreenSaverClass") : nullptr;
+        return window != nullptr;
+      },
+      90))
+      << "no saver window; the relay " << (relay.Running() ? "runs" : "ended with " + std::to_string(relay.ExitCodeWithin(0)));
+  RECT area = {};
+  GetWindowRect(window, &area);
+  EXPECT_EQ(area.right - area.left, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(area.bottom - area.top, GetSystemMetrics(SM_CYSCREEN));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        DWORD front = 0;
+        GetWindowThreadProcessId(GetForegroundWindow(), &front);
+        return front == saver;
+      },
+      30));
+  EXPECT_TRUE(relay.Running()) << "the relay ended while the saver runs";
+  TypeKey(VK_ESCAPE);
+  EXPECT_EQ(relay.ExitCodeWithin(30), 0);
+  EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(saver); }, 30)) << "the saver outlived the key";
+}
 
 
 }  // namespace saver_program
