@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -191,5 +193,79 @@ inline void RelayedSaverRunsUntilAKey(const std::wstring& relayPath) {
   EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(saver); }, 30)) << "the saver outlived the key";
 }
 
+// The default value of a key below HKEY_CLASSES_ROOT set for the test (a file
+// type's or a scheme's command); what was there before is put back at the
+// end, and a key that was not there is removed.
+class ClassesEntry {
+ public:
+  ClassesEntry(const std::wstring& key, const std::wstring& value) : key_(key) {
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key_.c_str(), nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
+                     &type_, nullptr, &size) == ERROR_SUCCESS) {
+      before_.resize(size / sizeof(wchar_t) + 1);
+      RegGetValueW(HKEY_CLASSES_ROOT, key_.c_str(), nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
+                   &type_, before_.data(), &size);
+      before_.resize(wcslen(before_.c_str()));
+      existed_ = true;
+    }
+    Set(REG_SZ, value);
+  }
+  ~ClassesEntry() {
+    if (existed_) {
+      Set(type_, before_);
+    } else {
+      RegDeleteTreeW(HKEY_CLASSES_ROOT, key_.c_str());
+    }
+  }
+  ClassesEntry(const ClassesEntry&) = delete;
+  ClassesEntry& operator=(const ClassesEntry&) = delete;
+
+  // The key's default value, or empty.
+  static std::wstring Current(const std::wstring& key) {
+    wchar_t value[1024] = {};
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr, value,
+                     &size) != ERROR_SUCCESS)
+      return std::wstring();
+    return value;
+  }
+
+ private:
+  void Set(DWORD type, const std::wstring& value) {
+    RegSetKeyValueW(HKEY_CLASSES_ROOT, key_.c_str(), nullptr, type, value.c_str(),
+                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  }
+  std::wstring key_;
+  std::wstring before_;
+  DWORD type_ = REG_SZ;
+  bool existed_ = false;
+};
+
+// A command for a file type or a scheme that runs the recording helper
+// (process_test_helper.exe beside the test), which writes the arguments it was
+// handed, each ended by a NUL, to `record`.
+inline std::wstring RecordingCommand(const std::wstring& record) {
+  return Quoted(TestFolder() + L"\\process_test_helper.exe") + L" args " + Quoted(record) + L" \"%1\"";
+}
+
+// The arguments the recording helper was handed, once it has written them.
+inline std::vector<std::string> RecordedArguments(const std::wstring& record) {
+  std::string content;
+  if (FILE* file = _wfopen(record.c_str(), L"rb")) {
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) content.append(buffer, got);
+    std::fclose(file);
+  }
+  std::vector<std::string> arguments;
+  for (std::size_t at = 0; at < content.size();) {
+    const std::size_t end = content.find('\0', at);
+    if (end == std::string::npos) break;
+    arguments.push_back(content.substr(at, end - at));
+    at = end + 1;
+  }
+  // Its own name, its mode and the record's name come first.
+  return arguments.size() > 3 ? std::vector<std::string>(arguments.begin() + 3, arguments.end())
+                              : std::vector<std::string>();
+}
 
 }  // namespace saver_program
