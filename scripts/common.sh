@@ -13,7 +13,7 @@ SKYLOOM_TEST_PACKAGES="xvfb libgl1-mesa-dri xdotool x11-utils imagemagick locale
 # The Windows cross build and Wine, for the Windows stage (scripts/run-windows-tests), with an
 # X server and Mesa for the Linux lab's scenes it compares with, and ImageMagick to read
 # both labs' pictures.
-SKYLOOM_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix googletest wine64 wine libstb-dev xvfb libgl1-mesa-dri imagemagick"
+SKYLOOM_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix googletest wine64 wine libstb-dev xvfb libgl1-mesa-dri imagemagick nsis"
 
 SKYLOOM_LOGS=$SKYLOOM_BUILD/logs
 

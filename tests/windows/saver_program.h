@@ -161,9 +161,11 @@ inline void TypeKey(WORD key) {
 }
 
 // Runs a saver full screen through the relay at `relayPath` ("... /s"), checks
-// that the relay waits while the saver's window is shown and in front, ends
-// the saver with a key, and checks that both have then ended.
-inline void RelayedSaverRunsUntilAKey(const std::wstring& relayPath) {
+// that the relay waits while the saver's window is shown and in front, runs
+// `whileShown` then, ends the saver with a key, and checks that both have then
+// ended.
+inline void RelayedSaverRunsUntilAKey(const std::wstring& relayPath,
+                                      const std::function<void()>& whileShown = [] {}) {
   Program relay(Quoted(relayPath) + L" /s");
   ASSERT_TRUE(relay.Started());
   DWORD saver = 0;
@@ -187,6 +189,7 @@ inline void RelayedSaverRunsUntilAKey(const std::wstring& relayPath) {
         return front == saver;
       },
       30));
+  whileShown();
   EXPECT_TRUE(relay.Running()) << "the relay ended while the saver runs";
   TypeKey(VK_ESCAPE);
   EXPECT_EQ(relay.ExitCodeWithin(30), 0);

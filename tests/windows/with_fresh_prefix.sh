@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in a fresh copy of the test prefix
+# (WINEPREFIX), with a Wine server of its own and its sound captured
+# (with_captured_sound.sh): what the program installs, writes to the
+# system's registry or starts stays in the copy, which is removed with every
+# process of it at the end.
+#
+#   with_fresh_prefix.sh PROGRAM [ARGUMENTS...]
+set -euo pipefail
+: "${WINEPREFIX:?the test prefix}"
+copy=$(mktemp -d)
+finish() {
+  WINEPREFIX=$copy/prefix wineserver -k 2>/dev/null || true
+  WINEPREFIX=$copy/prefix wineserver -w 2>/dev/null || true
+  rm -rf "$copy"
+}
+trap finish EXIT
+# The registry as the prefix's server holds it now, written out first.
+wine reg query 'HKLM\Software' >/dev/null 2>&1 || true
+cp -a "$WINEPREFIX" "$copy/prefix"
+export WINEPREFIX=$copy/prefix
+"$(dirname "$0")/with_captured_sound.sh" "$@"
