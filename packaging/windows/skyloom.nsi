@@ -4,7 +4,8 @@
 ; audio library, the help page, the launcher and the uninstaller go to the
 ; installation folder, which is recorded for every user as AppDir.
 ;
-; makensis -DVERSION=1.0.0 -DBIN_DIR=<build>/bin -DICON=<skyloom.ico> -DOUT_FILE=<setup.exe> skyloom.nsi
+; makensis -DVERSION=1.0.0 -DBIN_DIR=<the files> -DICON=<skyloom.ico>
+;   -DWELCOME_BITMAP=<164x314 picture> -DOUT_FILE=<setup.exe> skyloom.nsi
 
 Unicode true
 Target amd64-unicode
@@ -16,6 +17,7 @@ ManifestDPIAware true
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
 !include "WinMessages.nsh"
+!include "nsDialogs.nsh"
 
 !define PRODUCT "Skyloom"
 !define MAKER "Lumenfold"
@@ -44,6 +46,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright ${MAKER}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WELCOME_BITMAP}"
 
 !define MUI_WELCOMEPAGE_TEXT "Setup will install ${PRODUCT} ${VERSION}, a screen saver of generated outer-space scenes, for every user of this computer.$\r$\n$\r$\nAfterwards ${PRODUCT} is listed in the screen saver settings of Windows, and its own settings open from the Start menu.$\r$\n$\r$\nClick Next to continue."
 !insertmacro MUI_PAGE_WELCOME
@@ -58,8 +61,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright ${MAKER}"
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
-!define MUI_COMPONENTSPAGE_TEXT_TOP "Your own ${PRODUCT} settings are kept, for a later installation, unless you tick the box below."
-!insertmacro MUI_UNPAGE_COMPONENTS
+UninstPage custom un.SettingsPage un.SettingsPageLeave
 !insertmacro MUI_UNPAGE_INSTFILES
 
 !insertmacro MUI_LANGUAGE "English"
@@ -160,11 +162,32 @@ Section "-un.${PRODUCT}"
   ${EndIf}
 SectionEnd
 
-Section /o "un.Remove my ${PRODUCT} settings" RemoveSettings
-  DeleteRegKey HKCU "${USER_KEY}"
-  DeleteRegKey /ifempty HKCU "Software\${MAKER}"
-SectionEnd
+; The uninstaller's one question: the box that removes the user's own
+; settings too, off unless ticked (and so off in a silent uninstall).
+Var RemoveSettingsBox
+Var RemoveSettings
 
-!insertmacro MUI_UNFUNCTION_DESCRIPTION_BEGIN
-  !insertmacro MUI_DESCRIPTION_TEXT ${RemoveSettings} "Also removes your own ${PRODUCT} settings. Other users' settings stay."
-!insertmacro MUI_UNFUNCTION_DESCRIPTION_END
+Function un.SettingsPage
+  !insertmacro MUI_HEADER_TEXT "Your Settings" "Choose whether your own ${PRODUCT} settings stay."
+  nsDialogs::Create 1018
+  Pop $0
+  ${NSD_CreateLabel} 0 0 100% 36u "Your own ${PRODUCT} settings (the scenes, music and keys you chose) are kept for a later installation of ${PRODUCT}, unless you tick the box below. Other users' settings always stay."
+  Pop $0
+  ${NSD_CreateCheckbox} 0 44u 100% 12u "&Remove my ${PRODUCT} settings too"
+  Pop $RemoveSettingsBox
+  ${If} $RemoveSettings == ${BST_CHECKED}
+    ${NSD_Check} $RemoveSettingsBox
+  ${EndIf}
+  nsDialogs::Show
+FunctionEnd
+
+Function un.SettingsPageLeave
+  ${NSD_GetState} $RemoveSettingsBox $RemoveSettings
+FunctionEnd
+
+Section "-un.Settings"
+  ${If} $RemoveSettings == ${BST_CHECKED}
+    DeleteRegKey HKCU "${USER_KEY}"
+    DeleteRegKey /ifempty HKCU "Software\${MAKER}"
+  ${EndIf}
+SectionEnd

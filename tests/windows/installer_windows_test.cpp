@@ -274,6 +274,33 @@ TEST_F(InstallerTest, TheSettingsShortcutOpensTheSheetWhoseHelpFindsItsPage) {
   RegDeleteTreeW(HKEY_CLASSES_ROOT, L"Skyloom.TestPage");
 }
 
+// The uninstaller's visible window (its title is followed by a blank).
+HWND UninstallerWindow() {
+  HWND found = nullptr;
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        wchar_t title[64] = {};
+        GetWindowTextW(window, title, 64);
+        if (!IsWindowVisible(window) || wcsncmp(title, L"Skyloom Uninstall", 17) != 0) return TRUE;
+        *reinterpret_cast<HWND*>(param) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The uninstaller of a silent installation still asks a user who starts it.
+TEST_F(InstallerTest, TheUninstallerAsksUnlessToldToBeSilent) {
+  const std::wstring command = Text(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString");
+  Program uninstaller(command);
+  ASSERT_TRUE(uninstaller.Started());
+  HWND window = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (window = UninstallerWindow()) != nullptr; }, kSeconds));
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return UninstallerWindow() == nullptr; }, kSeconds));
+  for (const std::wstring& path : InstalledPaths()) EXPECT_TRUE(Exists(path)) << platform::Utf8FromWide(path);
+}
+
 // Last: the silent uninstaller takes away all the installer made, and the
 // user's own settings stay. The screen saver setting goes only while it still
 // names Skyloom; each case installs afresh.

@@ -15,8 +15,12 @@ finish() {
   rm -rf "$copy"
 }
 trap finish EXIT
-# The registry as the prefix's server holds it now, written out first.
-wine reg query 'HKLM\Software' >/dev/null 2>&1 || true
+# Ended from outside (a time-out), it still takes the copy's processes along.
+trap 'exit 1' TERM INT HUP PIPE
+# The prefix as its files hold it (its server writes the registry out from
+# time to time; what the tests change there is theirs, not the copy's).
 cp -a "$WINEPREFIX" "$copy/prefix"
 export WINEPREFIX=$copy/prefix
-"$(dirname "$0")/with_captured_sound.sh" "$@"
+# In the background, so that a signal is acted on at once.
+"$(dirname "$0")/with_captured_sound.sh" "$@" &
+wait $!
