@@ -5,6 +5,8 @@
 #include "common/product_info.h"
 #include "launcher/launcher_arguments.h"
 #include "platform/process.h"
+#include "platform/program_arguments.h"
+#include "platform/saver_configuration.h"
 #include "platform/system_info.h"
 
 namespace {
@@ -23,10 +25,12 @@ std::string HomePageAddress() {
 }
 
 int RunLauncher(int argc, char** argv) {
-  switch (ChooseLauncherAction(std::vector<std::string>(argv + 1, argv + argc))) {
+  std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
+  if (!arguments.empty()) arguments.erase(arguments.begin());
+  switch (ChooseLauncherAction(arguments)) {
     case LauncherAction::kConfigure:
-      // The dialog outlives the launcher, which ends at once.
-      platform::StartDetachedProcess({SaverPathFor(platform::ProgramPath()), "/c"});
+      platform::OpenSaverConfiguration(SaverPathFor(platform::ProgramPath()),
+                                       std::string(kProductInfo.productName) + ".scr");
       break;
     case LauncherAction::kHomePage:
       platform::OpenWithDefaultHandlerAndWait(HomePageAddress(), kHandOverTimeoutMs);

@@ -12,5 +12,6 @@ enum class LauncherAction { kNothing, kConfigure, kHomePage };
 LauncherAction ChooseLauncherAction(const std::vector<std::string>& arguments);
 
 // The saver beside the launcher (a build folder) or, in an installed system, in
-// the program folder lib/skyloom below the launcher's prefix.
+// the program folder lib/skyloom below the launcher's prefix. (On Windows the
+// launcher opens the screen saver file Skyloom.scr instead.)
 std::string SaverPathFor(const std::string& launcherPath);

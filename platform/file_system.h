@@ -34,6 +34,13 @@ bool PathExists(const std::string& path);
 // True when the path names a regular file, following links.
 bool IsRegularFile(const std::string& path);
 
+// True when both paths name the same existing file, however they name it
+// (links, "..", on Windows also case and short names).
+bool SameFile(const std::string& a, const std::string& b);
+
+// How a program's file name ends: "" here, ".exe" on Windows.
+const char* ProgramFileSuffix();
+
 // Writes `content` as the whole of a file that only the user may read and
 // write (mode 0600; on Windows an access list granting the user alone), creating
 // it or emptying it first; an existing file is made private too. False when it could not be opened, written in full or closed.

@@ -43,4 +43,10 @@ class RegistryStore {
   std::string location_;  // the key's file (Linux) or its path below HKEY_CURRENT_USER (Windows)
 };
 
+// A text value set for every user of the machine, as an installer run by an
+// administrator sets it: on Windows below HKEY_LOCAL_MACHINE (its 64-bit
+// view), or, while a private registry is in force, below its key "Machine";
+// Linux has no such values. False when there is none or it is no text.
+bool ReadMachineText(const std::string& keyPath, const std::string& name, std::string* text);
+
 }  // namespace platform

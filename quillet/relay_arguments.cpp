@@ -1,11 +1,17 @@
 #include "quillet/relay_arguments.h"
 
+#include "platform/file_system.h"
 #include "platform/saver_host.h"
 
 std::string RealProgramFor(const std::string& relayPath, std::string* problem) {
-  const std::size_t nameStart = relayPath.rfind('/') + 1;  // npos + 1 == 0
+  std::size_t nameStart = relayPath.size();
+  while (nameStart > 0 && !platform::IsPathSeparator(relayPath[nameStart - 1])) --nameStart;
+  const std::string suffix = platform::ProgramFileSuffix();
   const std::size_t dot = relayPath.rfind('.');
   if (dot == std::string::npos || dot < nameStart) {
+    // Where programs have a suffix of their own, a name without one still
+    // names a program beside it.
+    if (!suffix.empty() && nameStart < relayPath.size()) return relayPath + suffix;
     *problem = "the name " + relayPath.substr(nameStart) +
                " names no program; install the relay as <program>.<anything> beside that program";
     return std::string();
@@ -14,7 +20,7 @@ std::string RealProgramFor(const std::string& relayPath, std::string* problem) {
     *problem = "the name " + relayPath.substr(nameStart) + " names no program before its \".\"";
     return std::string();
   }
-  return relayPath.substr(0, dot);
+  return relayPath.substr(0, dot) + suffix;
 }
 
 bool RelayWaits(const std::vector<std::string>& arguments, const char* xscreensaverWindow) {

@@ -6,8 +6,9 @@
 // starts, and whether it waits for it.
 
 // The program a relay at `relayPath` starts: the path with everything from the
-// last "." of its file name removed. Empty, with the reason in *problem, when
-// the file name holds no "." or nothing before it.
+// last "." of its file name removed (on Windows replaced by ".exe", and ".exe"
+// appended to a name without a "."). Empty, with the reason in *problem, when
+// the file name holds nothing before its "." or, on Linux, no "." at all.
 std::string RealProgramFor(const std::string& relayPath, std::string* problem);
 
 // Whether the relay waits for the program: when the arguments hold "/S" or "/s"

@@ -12,10 +12,10 @@ SKYLOOM_TEST_PACKAGES="xvfb libgl1-mesa-dri xdotool x11-utils imagemagick locale
 
 # The Windows cross build and Wine, for the Windows stage (scripts/run-windows-tests), with an
 # X server and Mesa for the Linux lab's scenes it compares with, ImageMagick to read
-# both labs' pictures, sox to make the test tones (MP3 among them), and Python for
-# the symbol files written beside the Windows programs.
+# both labs' pictures, sox to make the test tones (MP3 among them), Python for the
+# symbol files written beside the Windows programs, and NSIS for the installer.
 SKYLOOM_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix googletest wine64 wine libstb-dev xvfb libgl1-mesa-dri imagemagick
-  sox libsox-fmt-mp3 python3"
+  sox libsox-fmt-mp3 python3 nsis"
 
 SKYLOOM_LOGS=$SKYLOOM_BUILD/logs
 

@@ -16,6 +16,7 @@
 #include "app/render/texture_helpers.h"
 #include "app/scene/scene.h"
 #include "app/settings/settings_catalogue.h"
+#include "app/shell/app_dir.h"
 #include "app/shell/battery_mode.h"
 #include "app/shell/companion_library.h"
 #include "app/shell/frame_clock.h"
@@ -77,7 +78,7 @@ long OnCreate(platform::HostWindow* window) {
     platform::SetCursorHidden(g_shell.mainWindow, true);
     platform::SetCursorHidden(window, true);
   }
-  LoadAudioLibrary(AppDir.Get(), window);
+  LoadAudioLibrary(AppDirFolder().c_str(), window);
   StartMusic();
   return 0;
 }

@@ -171,4 +171,6 @@ bool RegistryStore::Write(const std::string& name, const RegValue& value) {
   return ReplaceFile(FolderOf(filePath), filePath, regfile::Serialize(doc));
 }
 
+bool ReadMachineText(const std::string&, const std::string&, std::string*) { return false; }
+
 }  // namespace platform

@@ -136,6 +136,31 @@ bool IsRegularFile(const std::string& path) {
          !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
 }
 
+namespace {
+
+// The volume and the file's index on it, which no other file shares while it
+// exists.
+bool FileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION* identity) {
+  // No access to the content is needed; a folder opens with the backup flag.
+  HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool known = GetFileInformationByHandle(file, identity) != FALSE;
+  CloseHandle(file);
+  return known;
+}
+
+}  // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+  BY_HANDLE_FILE_INFORMATION first, second;
+  return FileIdentity(a, &first) && FileIdentity(b, &second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
+const char* ProgramFileSuffix() { return ".exe"; }
+
 bool WritePrivateFile(const std::string& path, const std::string& content) {
   UserOnlyAccess access;
   if (!access.Made()) return false;

@@ -120,4 +120,21 @@ bool RegistryStore::Write(const std::string& name, const RegValue& value) {
                         static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
 }
 
+bool ReadMachineText(const std::string& keyPath, const std::string& name, std::string* text) {
+  const std::string root = RegistryRoot();
+  OpenKey key;
+  const LSTATUS opened =
+      root.empty() ? RegOpenKeyExW(HKEY_LOCAL_MACHINE, WideFromUtf8(keyPath).c_str(), 0,
+                                   KEY_QUERY_VALUE | KEY_WOW64_64KEY, key.Receive())
+                   : RegOpenKeyExW(HKEY_CURRENT_USER, WideFromUtf8(KeyBelowRoot(root, "Machine\\" + keyPath)).c_str(),
+                                   0, KEY_QUERY_VALUE, key.Receive());
+  if (opened != ERROR_SUCCESS) return false;
+  DWORD type = REG_NONE;
+  std::vector<std::uint8_t> bytes, utf8;
+  if (!QueryValue(key.Get(), WideFromUtf8(name), &type, &bytes) || type != REG_SZ || !TextFromStored(bytes, &utf8))
+    return false;
+  text->assign(utf8.begin(), utf8.end());
+  return true;
+}
+
 }  // namespace platform

@@ -4,11 +4,14 @@
 // windows and files, for the tests that drive the saver as a user would.
 #include <windows.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -224,5 +227,170 @@ class PreviewHost {
   HANDLE thread_ = nullptr;
   HWND volatile window_ = nullptr;
 };
+
+// A visible top-level window of the process with the class name, or null.
+inline HWND ShownWindowOf(DWORD process, const wchar_t* className) {
+  struct Search {
+    DWORD process;
+    const wchar_t* className;
+    HWND found;
+  } search = {process, className, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* search = reinterpret_cast<Search*>(param);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (owner != search->process || !IsWindowVisible(window) || wcscmp(name, search->className) != 0) return TRUE;
+        search->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// A process the given one started and that still runs, or 0.
+inline DWORD ChildProcessOf(DWORD parent) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  DWORD child = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more && child == 0; more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ParentProcessID == parent && entry.th32ProcessID != parent) child = entry.th32ProcessID;
+  }
+  CloseHandle(snapshot);
+  return child;
+}
+
+// True once the process has ended (or no such process runs).
+inline bool ProcessEnded(DWORD id) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+  if (process == nullptr) return true;
+  const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return ended;
+}
+
+// A key pressed and let go, sent to the window in front.
+inline void TypeKey(WORD key) {
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+  inputs[0].ki.wVk = inputs[1].ki.wVk = key;
+  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, inputs, sizeof(INPUT));
+}
+
+// Runs a saver full screen through the relay at `relayPath` ("... /s"), checks
+// that the relay waits while the saver's window is shown and in front, runs
+// `whileShown` then, ends the saver with a key, and checks that both have then
+// ended.
+inline void RelayedSaverRunsUntilAKey(const std::wstring& relayPath,
+                                      const std::function<void()>& whileShown = [] {}) {
+  Program relay(Quoted(relayPath) + L" /s");
+  ASSERT_TRUE(relay.Started());
+  DWORD saver = 0;
+  HWND window = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        if (saver == 0) saver = ChildProcessOf(relay.Id());
+        window = saver != 0 ? ShownWindowOf(saver, L"WindowsScreenSaverClass") : nullptr;
+        return window != nullptr;
+      },
+      90))
+      << "no saver window; the relay " << (relay.Running() ? "runs" : "ended with " + std::to_string(relay.ExitCodeWithin(0)));
+  RECT area = {};
+  GetWindowRect(window, &area);
+  EXPECT_EQ(area.right - area.left, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(area.bottom - area.top, GetSystemMetrics(SM_CYSCREEN));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        DWORD front = 0;
+        GetWindowThreadProcessId(GetForegroundWindow(), &front);
+        return front == saver;
+      },
+      30));
+  whileShown();
+  EXPECT_TRUE(relay.Running()) << "the relay ended while the saver runs";
+  TypeKey(VK_ESCAPE);
+  EXPECT_EQ(relay.ExitCodeWithin(30), 0);
+  EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(saver); }, 30)) << "the saver outlived the key";
+}
+
+// The default value of a key below HKEY_CLASSES_ROOT set for the test (a file
+// type's or a scheme's command); what was there before is put back at the
+// end, and a key that was not there is removed.
+class ClassesEntry {
+ public:
+  ClassesEntry(const std::wstring& key, const std::wstring& value) : key_(key) {
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key_.c_str(), nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
+                     &type_, nullptr, &size) == ERROR_SUCCESS) {
+      before_.resize(size / sizeof(wchar_t) + 1);
+      RegGetValueW(HKEY_CLASSES_ROOT, key_.c_str(), nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
+                   &type_, before_.data(), &size);
+      before_.resize(wcslen(before_.c_str()));
+      existed_ = true;
+    }
+    Set(REG_SZ, value);
+  }
+  ~ClassesEntry() {
+    if (existed_) {
+      Set(type_, before_);
+    } else {
+      RegDeleteTreeW(HKEY_CLASSES_ROOT, key_.c_str());
+    }
+  }
+  ClassesEntry(const ClassesEntry&) = delete;
+  ClassesEntry& operator=(const ClassesEntry&) = delete;
+
+  // The key's default value, or empty.
+  static std::wstring Current(const std::wstring& key) {
+    wchar_t value[1024] = {};
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr, value,
+                     &size) != ERROR_SUCCESS)
+      return std::wstring();
+    return value;
+  }
+
+ private:
+  void Set(DWORD type, const std::wstring& value) {
+    RegSetKeyValueW(HKEY_CLASSES_ROOT, key_.c_str(), nullptr, type, value.c_str(),
+                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  }
+  std::wstring key_;
+  std::wstring before_;
+  DWORD type_ = REG_SZ;
+  bool existed_ = false;
+};
+
+// A command for a file type or a scheme that runs the recording helper
+// (process_test_helper.exe beside the test), which writes the arguments it was
+// handed, each ended by a NUL, to `record`.
+inline std::wstring RecordingCommand(const std::wstring& record) {
+  return Quoted(TestFolder() + L"\\process_test_helper.exe") + L" args " + Quoted(record) + L" \"%1\"";
+}
+
+// The arguments the recording helper was handed, once it has written them.
+inline std::vector<std::string> RecordedArguments(const std::wstring& record) {
+  std::string content;
+  if (FILE* file = _wfopen(record.c_str(), L"rb")) {
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) content.append(buffer, got);
+    std::fclose(file);
+  }
+  std::vector<std::string> arguments;
+  for (std::size_t at = 0; at < content.size();) {
+    const std::size_t end = content.find('\0', at);
+    if (end == std::string::npos) break;
+    arguments.push_back(content.substr(at, end - at));
+    at = end + 1;
+  }
+  // Its own name, its mode and the record's name come first.
+  return arguments.size() > 3 ? std::vector<std::string>(arguments.begin() + 3, arguments.end())
+                              : std::vector<std::string>();
+}
 
 }  // namespace saver_program
