@@ -357,92 +357,37 @@ TEST_F(ConfigSheetTest, MusicPickersAreTheSystemsOpenFileDialog) {
   EXPECT_EQ(platform::Utf8FromWide(StringSetting(L"MusicFilenameSong")), song);
 }
 
-// The default value of a key of the classes (a file type, a scheme, their
-// commands) set for the length of a test and put back afterwards.
-class ClassesValue {
- public:
-  ClassesValue(const std::wstring& key, const std::wstring& value) : key_(key) {
-    DWORD size = 0;
-    if (RegGetValueW(HKEY_CLASSES_ROOT, key_.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, nullptr, &size) ==
-        ERROR_SUCCESS) {
-      saved_.resize(size / sizeof(wchar_t));
-      RegGetValueW(HKEY_CLASSES_ROOT, key_.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, saved_.data(), &size);
-      saved_.resize(wcslen(saved_.c_str()));
-      had_ = true;
-    }
-    Set(value);
-  }
-  ~ClassesValue() {
-    if (had_)
-      Set(saved_);
-    else
-      RegDeleteTreeW(HKEY_CLASSES_ROOT, key_.c_str());
-  }
-  ClassesValue(const ClassesValue&) = delete;
-  ClassesValue& operator=(const ClassesValue&) = delete;
-
- private:
-  void Set(const std::wstring& value) {
-    RegSetKeyValueW(HKEY_CLASSES_ROOT, key_.c_str(), nullptr, REG_SZ, value.c_str(),
-                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-  }
-  std::wstring key_;
-  std::wstring saved_;
-  bool had_ = false;
-};
-
-// The open command of a file type or scheme given to the recording program,
-// which writes its arguments to `record`.
-std::wstring RecordingCommand(const std::string& record) {
-  return L"\"" + platform::WideFromUtf8(BuiltProgram("process_test_helper.exe")) + L"\" args \"" +
-         platform::WideFromUtf8(record) + L"\" \"%1\"";
-}
-
-// What the recording program was handed: its arguments after the record
-// file's name, once it has written them.
-std::vector<std::string> Handed(const std::string& record) {
-  const std::string content = ReadWholeFile(record);
-  std::vector<std::string> arguments;
-  for (std::size_t at = 0; at < content.size();) {
-    const std::size_t end = content.find('\0', at);
-    if (end == std::string::npos) break;
-    arguments.push_back(content.substr(at, end - at));
-    at = end + 1;
-  }
-  return arguments.size() > 3 ? std::vector<std::string>(arguments.begin() + 3, arguments.end())
-                              : std::vector<std::string>();
-}
-
 // Help and the two links of the Introduction page open through the shell:
 // help.htm with the program of its file type, the home page and the e-mail
 // address with the programs of their schemes.
 TEST_F(ConfigSheetTest, HelpAndLinksOpenThroughTheShell) {
   ::TestFolder folder;
-  const std::string help = folder / "help", web = folder / "web", mail = folder / "mail";
-  ClassesValue page(L".htm", L"Skyloom.TestPage");
-  ClassesValue pageCommand(L"Skyloom.TestPage\\shell\\open\\command", RecordingCommand(help));
-  ClassesValue httpCommand(L"http\\shell\\open\\command", RecordingCommand(web));
-  ClassesValue mailtoCommand(L"mailto\\shell\\open\\command", RecordingCommand(mail));
+  const std::wstring help = platform::WideFromUtf8(folder / "help"), web = platform::WideFromUtf8(folder / "web"),
+                     mail = platform::WideFromUtf8(folder / "mail");
+  ClassesEntry page(L".htm", L"Skyloom.TestPage");
+  ClassesEntry pageCommand(L"Skyloom.TestPage\\shell\\open\\command", RecordingCommand(help));
+  ClassesEntry httpCommand(L"http\\shell\\open\\command", RecordingCommand(web));
+  ClassesEntry mailtoCommand(L"mailto\\shell\\open\\command", RecordingCommand(mail));
   SetDwordSetting(L"CurrentConfigureSheet", 0);
   Start();
   HWND intro = CurrentPage(sheet_);
 
   PostMessageW(sheet_, PSM_PRESSBUTTON, PSBTN_HELP, 0);
-  ASSERT_TRUE(WaitUntil([&] { return Handed(help).size() == 1; }, kSeconds));
-  const std::string handed = Handed(help)[0];
+  ASSERT_TRUE(WaitUntil([&] { return RecordedArguments(help).size() == 1; }, kSeconds));
+  const std::string handed = RecordedArguments(help)[0];
   EXPECT_EQ(_wcsicmp(platform::WideFromUtf8(handed).c_str(), (saver_program::TestFolder() + L"\\help.htm").c_str()), 0)
       << handed;
 
   // A click on a link reaches it as a click on its static control.
   for (const auto& [id, record, expected] :
-       {std::tuple<int, std::string, std::string>{1011, web, "http://www.lumenfold.example/"},
+       {std::tuple<int, std::wstring, std::string>{1011, web, "http://www.lumenfold.example/"},
         {1012, mail, "mailto:support@lumenfold.example"}}) {
     HWND link = GetDlgItem(intro, id);
     ASSERT_NE(link, nullptr) << id;
     PostMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
     PostMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-    EXPECT_TRUE(WaitUntil([&] { return Handed(record).size() == 1; }, kSeconds)) << id;
-    EXPECT_EQ(Handed(record), std::vector<std::string>{expected}) << id;
+    EXPECT_TRUE(WaitUntil([&] { return RecordedArguments(record).size() == 1; }, kSeconds)) << id;
+    EXPECT_EQ(RecordedArguments(record), std::vector<std::string>{expected}) << id;
   }
   PostMessageW(sheet_, PSM_PRESSBUTTON, PSBTN_OK, 0);
   EXPECT_EQ(program_->ExitCodeWithin(kSeconds), 0);

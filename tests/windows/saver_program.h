@@ -228,28 +228,6 @@ class PreviewHost {
   HWND volatile window_ = nullptr;
 };
 
-// A visible top-level window of the process with the class name, or null.
-inline HWND ShownWindowOf(DWORD process, const wchar_t* className) {
-  struct Search {
-    DWORD process;
-    const wchar_t* className;
-    HWND found;
-  } search = {process, className, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto* search = reinterpret_cast<Search*>(param);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        wchar_t name[64] = {};
-        GetClassNameW(window, name, 64);
-        if (owner != search->process || !IsWindowVisible(window) || wcscmp(name, search->className) != 0) return TRUE;
-        search->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 // A process the given one started and that still runs, or 0.
 inline DWORD ChildProcessOf(DWORD parent) {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -295,7 +273,7 @@ inline void RelayedSaverRunsUntilAKey(const std::wstring& relayPath,
   ASSERT_TRUE(WaitUntil(
       [&] {
         if (saver == 0) saver = ChildProcessOf(relay.Id());
-        window = saver != 0 ? ShownWindowOf(saver, L"WindowsScreenSaverClass") : nullptr;
+        window = saver != 0 ? WindowOfProcess(saver, L"WindowsScreenSaverClass") : nullptr;
         return window != nullptr;
       },
       90))
