@@ -301,6 +301,70 @@ TEST_F(InstallerTest, TheUninstallerAsksUnlessToldToBeSilent) {
   for (const std::wstring& path : InstalledPaths()) EXPECT_TRUE(Exists(path)) << platform::Utf8FromWide(path);
 }
 
+// The button of a window or of the pages inside it with that text, or null.
+HWND ButtonWithText(HWND window, const wchar_t* text) {
+  struct Search {
+    const wchar_t* text;
+    HWND found;
+  } search = {text, nullptr};
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM param) -> BOOL {
+        auto* search = reinterpret_cast<Search*>(param);
+        wchar_t name[16] = {}, title[128] = {};
+        GetClassNameW(child, name, 16);
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(child, WM_GETTEXT, 128, reinterpret_cast<LPARAM>(title), SMTO_ABORTIFHUNG, 5000, &ignored);
+        if (_wcsicmp(name, L"Button") != 0 || wcscmp(title, search->text) != 0 || !IsWindowVisible(child)) return TRUE;
+        search->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Goes on to the uninstaller's next page, as a click on its Next or
+// Uninstall button does.
+void PressNext(HWND window) {
+  PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, IDOK)));
+}
+
+// A user who ticks the uninstaller's box loses their own settings with the
+// program.
+TEST_F(InstallerTest, TheUninstallersBoxRemovesTheUsersSettingsToo) {
+  if (!Exists(SystemFolder() + L"\\Skyloom.scr")) {
+    ASSERT_EQ(RunSetup(L"/S"), 0);
+  }
+  SetText(HKEY_CURRENT_USER, L"Software\\Lumenfold\\Skyloom", L"MusicFilenameSong", L"C:\\music\\song.ogg");
+  Program uninstaller(Text(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString"));
+  ASSERT_TRUE(uninstaller.Started());
+  HWND window = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (window = UninstallerWindow()) != nullptr; }, kSeconds));
+  PressNext(window);
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (box = ButtonWithText(window, L"&Remove my Skyloom settings too")) != nullptr; },
+                        kSeconds));
+  PostMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        DWORD_PTR state = 0;
+        SendMessageTimeoutW(box, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &state);
+        return state == BST_CHECKED;
+      },
+      kSeconds));
+  PressNext(window);
+  for (const std::wstring& path : InstalledPaths())
+    EXPECT_TRUE(WaitUntil([&] { return !Exists(path); }, kUninstallSeconds)) << platform::Utf8FromWide(path);
+  EXPECT_TRUE(WaitUntil([&] { return !KeyExists(HKEY_CURRENT_USER, L"Software\\Lumenfold\\Skyloom"); }, kUninstallSeconds));
+  // The last page: Finish closes it.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        if (UninstallerWindow() != nullptr) PressNext(UninstallerWindow());
+        return UninstallerWindow() == nullptr;
+      },
+      kSeconds));
+}
+
 // Last: the silent uninstaller takes away all the installer made, and the
 // user's own settings stay. The screen saver setting goes only while it still
 // names Skyloom; each case installs afresh.
