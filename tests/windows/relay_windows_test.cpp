@@ -57,12 +57,7 @@ class RelayTest : public ::testing::Test {
     if (standIn_ != 0) {
       EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(standIn_); }, kSeconds));
     }
-    std::wstring from = folder_ + L'\0';
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_NO_UI;
-    SHFileOperationW(&op);
+    RemoveFolder(folder_);
   }
 
   std::wstring Relay() const { return folder_ + L"\\Skyloom.scr"; }

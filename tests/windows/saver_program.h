@@ -109,6 +109,16 @@ class Program {
   PROCESS_INFORMATION info_ = {};
 };
 
+// Removes a folder with everything in it.
+inline void RemoveFolder(const std::wstring& path) {
+  std::wstring from = path + L'\0';  // the list ends with a second NUL
+  SHFILEOPSTRUCTW op = {};
+  op.wFunc = FO_DELETE;
+  op.pFrom = from.c_str();
+  op.fFlags = FOF_NO_UI;
+  SHFileOperationW(&op);
+}
+
 // A fresh, empty folder in the temporary folder, removed with what it holds.
 class TempFolder {
  public:
@@ -121,14 +131,7 @@ class TempFolder {
             std::to_wstring(counter_++);
     CreateDirectoryW(path_.c_str(), nullptr);
   }
-  ~TempFolder() {
-    std::wstring from = path_ + L'\0';
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_NO_UI;
-    SHFileOperationW(&op);
-  }
+  ~TempFolder() { RemoveFolder(path_); }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
   const std::wstring& Path() const { return path_; }
