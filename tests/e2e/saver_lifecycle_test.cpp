@@ -40,6 +40,20 @@ std::string Xdotool(const std::vector<std::string>& args) {
   return out.substr(0, out.find('\n'));
 }
 
+// What the preloaded swap watch last wrote; before it writes anything there
+// are no copies or swaps, and no count of undefined copies to trust.
+struct SwapWatch {
+  long copies = 0;
+  long undefined = -1;
+  long swaps = 0;
+};
+
+SwapWatch ReadSwapWatch(const std::string& path) {
+  SwapWatch w;
+  std::sscanf(ReadWholeFile(path).c_str(), "copies %ld undefined %ld swaps %ld", &w.copies, &w.undefined, &w.swaps);
+  return w;
+}
+
 class SaverLifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -185,11 +199,7 @@ TEST_F(SaverLifecycleTest, AKeysEffectShowsWithTheNextFrame) {
                               "ShowSupernovae", "ShowLensFlares", "ShowGalaxies", "ShowComets", "ShowExplosions"})
     ASSERT_TRUE(session_.Set(element, "0"));
   ASSERT_TRUE(session_.Set("FrameSleepTimeMs", "3000"));
-  auto swaps = [&] {
-    long copies = 0, undefined = 0, n = 0;
-    std::sscanf(ReadWholeFile(watch).c_str(), "copies %ld undefined %ld swaps %ld", &copies, &undefined, &n);
-    return n;
-  };
+  auto swaps = [&] { return ReadSwapWatch(watch).swaps; };
   auto lit = [] {
     const std::string screen = RunProgram({"/usr/bin/import", "-window", "root", "-depth", "8", "gray:-"}).out;
     return screen.size() == 1280u * 720u && screen.find_first_not_of('\0') != std::string::npos;
@@ -213,20 +223,13 @@ TEST_F(SaverLifecycleTest, TheCrossfadeCopiesTheLastFrameBeforeItsSwap) {
   const std::string watch = session_.Home() / "swaps";
   session_.AddPreload(SKYLOOM_SWAP_WATCH_LIBRARY);
   session_.AddEnvironment("SKYLOOM_SWAP_WATCH", watch);
-  auto copies = [&](long* undefined) {
-    long n = 0;
-    *undefined = -1;
-    std::sscanf(ReadWholeFile(watch).c_str(), "copies %ld undefined %ld", &n, undefined);
-    return n;
-  };
-  long undefined = -1;
 
   // A new scene every second.
   session_.Set("SceneIntervalS", "1");
   auto saver = session_.Start({"/s"});
   ASSERT_TRUE(saver->Running()) << saver->Err();
-  ASSERT_TRUE(WaitUntil([&] { return copies(&undefined) >= 3; }, 120)) << "fewer than three scene changes";
-  EXPECT_EQ(undefined, 0) << "copies taken after the swap";
+  ASSERT_TRUE(WaitUntil([&] { return ReadSwapWatch(watch).copies >= 3; }, 120)) << "fewer than three scene changes";
+  EXPECT_EQ(ReadSwapWatch(watch).undefined, 0) << "copies taken after the swap";
   EXPECT_EQ(SaverSession::Quit(*saver), 0);
 
   // New scenes only on the space bar, which is handled between frames.
@@ -237,11 +240,15 @@ TEST_F(SaverLifecycleTest, TheCrossfadeCopiesTheLastFrameBeforeItsSwap) {
   ASSERT_TRUE(saver->Running()) << saver->Err();
   ASSERT_NE(session_.Screenshot(), "") << "no frame drawn";
   for (int press = 1; press <= 2; ++press) {
-    const long seen = copies(&undefined);
+    const long seen = ReadSwapWatch(watch).copies;
     SaverSession::Key("space");
-    ASSERT_TRUE(WaitUntil([&] { return copies(&undefined) > seen; }, 60)) << "press " << press;
+    SwapWatch copied;
+    ASSERT_TRUE(WaitUntil([&] { return (copied = ReadSwapWatch(watch)).copies > seen; }, 60)) << "press " << press;
+    // The new scene starts in the update after the copied frame's swap; a
+    // press before that belongs to the same scene change.
+    ASSERT_TRUE(WaitUntil([&] { return ReadSwapWatch(watch).swaps >= copied.swaps + 2; }, 60)) << "press " << press;
   }
-  EXPECT_EQ(undefined, 0) << "copies taken after the swap";
+  EXPECT_EQ(ReadSwapWatch(watch).undefined, 0) << "copies taken after the swap";
   EXPECT_EQ(SaverSession::Quit(*saver), 0);
 }
 
