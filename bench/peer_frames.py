@@ -12,11 +12,17 @@ steadier than the frame rate on a busy machine), then the ratios of Skyloom
 to the others.
 
     bench/peer_frames.py [--size 1920x1080] [--rounds 3] [--seconds 20]
-    bench/peer_frames.py --seeds [--size 160x90] [--seconds 8]
+    bench/peer_frames.py --seeds [--seed-range 1-20] [--size 160x90] [--seconds 8]
+    bench/peer_frames.py --changes [--size 1920x1080] [--seconds 60]
     bench/peer_frames.py --battery [--size 1920x1080] [--seconds 30]
 
---seeds runs the first scene of Seed 1 to 20 one after the other (no scene
-changes) and prints each seed's median frame time beside the peer's.
+--seeds runs the first scene of each seed in the range one after the other (no
+scene changes) and prints each seed's median frame time beside the peer's.
+--changes runs the saver twice in one home (Seed 7 unless --set gives another),
+with a new scene every 10 seconds,
+and prints the worst frame within a second of each scene change on the first
+run (empty shader cache) and on the second (the renderer's compiled shaders
+kept on disk by the first).
 --battery runs the saver on a fake battery (its battery screen) and prints the
 share of one processor core it uses, and the display server's share.
 --set NAME=VALUE (repeatable) sets a saver setting for the runs.
@@ -183,13 +189,27 @@ def seeds(args, folder, env):
     print("%s, first scene of each seed, median frame time over %g s" % (args.size, args.seconds - WARM_UP))
     peer = Figures([run([PEER, "--root", "--delay", "0", "--mode", "globe"], env, args.seconds, folder, "glplanet")])
     print("%-6s %10s %10s %8s %12s %12s" % ("seed", "Skyloom ms", "peer ms", "ratio", "CPU ms/frame", "peer CPU ms"))
-    for seed in range(1, 21):
+    first, last = (int(n) for n in args.seed_range.split("-", 1))
+    for seed in range(first, last + 1):
         saver_env = saver_environment(os.path.join(folder, "seed%d" % seed),
                                       [("Seed", str(seed)), ("SceneIntervalEnum", "3"), ("SceneIntervalS", "0")] +
                                       args.set)
         f = Figures([run([os.path.join(BIN, "skyloom"), "/s"], saver_env, args.seconds, folder, "seed%d" % seed)])
         print("%-6d %10.2f %10.2f %8.2f %12.2f %12.2f" % (seed, f.median, peer.median,
                                                        f.median / peer.median if peer.median else 0, f.cpu, peer.cpu))
+
+
+def changes(args, folder, env):
+    # One seed for both runs, so that the second meets the same scenes.
+    saver_env = saver_environment(folder, [("Seed", "7"), ("SceneIntervalS", "10")] + args.set)
+    print("%s, scene changes every 10 s for %g s, worst frame within 1 s of each change" % (args.size, args.seconds))
+    print("%-12s %10s %10s %10s %8s" % ("run", "median ms", "worst ms", "x median", "changes"))
+    for name in ("first run", "second run"):
+        f = Figures([run([os.path.join(BIN, "skyloom"), "/s"], saver_env, args.seconds, folder, "changes")])
+        worst = max(f.worst_after_change, default=0.0)
+        print("%-12s %10.2f %10.1f %10.2f %8d" % (name, f.median, worst, worst / f.median if f.median else 0,
+                                                  len(f.worst_after_change)))
+        print("  each change: " + " ".join("%.0f" % t for t in f.worst_after_change))
 
 
 def battery(args, folder, env, xvfb):
@@ -218,11 +238,13 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--seconds", type=float, default=None)
     parser.add_argument("--seeds", action="store_true")
+    parser.add_argument("--seed-range", default="1-20")
+    parser.add_argument("--changes", action="store_true")
     parser.add_argument("--battery", action="store_true")
     parser.add_argument("--set", action="append", default=[], type=lambda s: tuple(s.split("=", 1)))
     args = parser.parse_args()
     args.size = args.size or ("160x90" if args.seeds else "1920x1080")
-    args.seconds = args.seconds or (8.0 if args.seeds else 30.0 if args.battery else 20.0)
+    args.seconds = args.seconds or (8.0 if args.seeds else 30.0 if args.battery else 60.0 if args.changes else 20.0)
     if not os.path.exists(PEER) and not args.battery:
         sys.exit("peer_frames: the peer %s is missing (apt-get install xscreensaver-gl-extra)" % PEER)
     folder = tempfile.mkdtemp(prefix="peer-frames-")
@@ -232,6 +254,8 @@ def main():
         os.environ["DISPLAY"] = display
         if args.battery:
             battery(args, folder, env, xvfb)
+        elif args.changes:
+            changes(args, folder, env)
         else:
             (seeds if args.seeds else compare)(args, folder, env)
     finally:

@@ -42,6 +42,7 @@ bool PointBatches::BufferObjectsAvailable() { return GlVersionAtLeast(1.5); }
 void PointBatches::Create(bool bufferObject) {
   if (exists_) return;
   exists_ = true;
+  discs_.Create();
   // Without the functions the points are drawn from memory.
   if (bufferObject && LoadBufferFunctions()) g_gl.genBuffers(1, &buffer_);
 }
@@ -49,6 +50,7 @@ void PointBatches::Create(bool bufferObject) {
 void PointBatches::Delete() {
   if (buffer_ != 0) g_gl.deleteBuffers(1, &buffer_);
   buffer_ = 0;
+  discs_.Delete();
   exists_ = false;
   classes_.clear();
   anyPoint_ = false;
@@ -98,9 +100,15 @@ void PointBatches::Draw() const {
   glEnableClientState(GL_VERTEX_ARRAY);
   glColorPointer(4, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
   glVertexPointer(3, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(base + offsetof(Vertex, position)));
+  const bool sprites = discs_.InUse();
+  if (sprites) discs_.Begin();
   for (const PointClass& pointClass : classes_) {
-    glPointSize(pointClass.pointSize);
+    glPointSize(sprites ? DiscSprites::SpriteSize(pointClass.pointSize) : pointClass.pointSize);
     if (pointClass.count > 0) glDrawArrays(GL_POINTS, pointClass.first, pointClass.count);
+  }
+  if (sprites) {
+    discs_.End();
+    glPointSize(classes_.back().pointSize);
   }
   glPopClientAttrib();
   if (buffer_ != 0) g_gl.bindBuffer(GL_ARRAY_BUFFER, 0);

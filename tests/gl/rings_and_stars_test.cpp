@@ -17,6 +17,7 @@
 #include "app/objects/smart_object_registry.h"
 #include "app/objects/star_field.h"
 #include "app/render/point_batches.h"
+#include "app/render/smooth_point_probe.h"
 #include "app/render/task_worker.h"
 #include "app/shell/frame_clock.h"
 #include "common/random_generator.h"
@@ -40,7 +41,7 @@ class RingsAndStarsTest : public ::testing::Test {
     DeleteParticleRingsList();
     SetObjectFadeInTime(3.0);
   }
-  GlTestContext context_{kView, kView};
+  GlTestContext context_{kView, kView, 16};
 };
 
 // The points a point buffer holds, in world units, read back through feedback
@@ -148,7 +149,7 @@ TEST_F(RingsAndStarsTest, WithoutAPointBufferNothingIsBuiltOrDrawn) {
 
 // Drawing the points leaves the GL state as giving them one by one would: the
 // last class's point size, the last point's colour (an empty set keeps the
-// colour it found), the vertex arrays off again. The same from a buffer object
+// colour it found), the vertex arrays off again, and smoothing on. The same from a buffer object
 // and, for renderers without them, from memory.
 TEST_F(RingsAndStarsTest, PointBatchesDrawTheirPointsAndLeaveTheStateOfTheLast) {
   ASSERT_TRUE(PointBatches::BufferObjectsAvailable());
@@ -164,6 +165,7 @@ TEST_F(RingsAndStarsTest, PointBatchesDrawTheirPointsAndLeaveTheStateOfTheLast) 
     batches.Add(0.25f, 0.5f, 0.75f, 0.125f, 1.0f, 2.0f, 3.0f);
     batches.Finish();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glEnable(GL_POINT_SMOOTH);
     const std::vector<Vec3> points = PointsIn(batches, 10.0f, 10);
     ASSERT_EQ(points.size(), 2u);
     EXPECT_NEAR(points[1].x, 1.0f, 0.2f);
@@ -177,6 +179,8 @@ TEST_F(RingsAndStarsTest, PointBatchesDrawTheirPointsAndLeaveTheStateOfTheLast) 
     EXPECT_FLOAT_EQ(color[3], 0.125f);
     EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
     EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+    EXPECT_TRUE(glIsEnabled(GL_POINT_SMOOTH));
+    EXPECT_FALSE(glIsEnabled(GL_POINT_SPRITE));
 
     batches.Begin();
     batches.StartClass(2.0f);
@@ -191,6 +195,128 @@ TEST_F(RingsAndStarsTest, PointBatchesDrawTheirPointsAndLeaveTheStateOfTheLast) 
     EXPECT_FALSE(batches.Exists());
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
+}
+
+// What a smoothed point leaves on black: its colour and the depth it wrote,
+// read back from the whole view. `draw` gives the point.
+struct PointPicture {
+  std::vector<unsigned char> color;
+  std::vector<GLfloat> depth;
+};
+
+template <typename Draw>
+PointPicture PictureOf(GlTestContext& context, Draw draw) {
+  glClearColor(0, 0, 0, 0);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, kView, 0, kView, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glEnable(GL_POINT_SMOOTH);
+  draw();
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  context.Finish();
+  PointPicture picture{std::vector<unsigned char>(kView * kView * 3), std::vector<GLfloat>(kView * kView)};
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kView, kView, GL_RGB, GL_UNSIGNED_BYTE, picture.color.data());
+  glReadPixels(0, 0, kView, kView, GL_DEPTH_COMPONENT, GL_FLOAT, picture.depth.data());
+  return picture;
+}
+
+// The batches' points look like the renderer's own smoothed points given one
+// by one, colour and depth, for each size class and wherever the point falls
+// within a pixel (on llvmpipe they are drawn as disc sprites).
+TEST_F(RingsAndStarsTest, BatchedPointsLookLikeSmoothedPointsGivenOneByOne) {
+  const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const bool llvmpipe = renderer.find("llvmpipe") != std::string::npos;
+  const float color[4] = {1.0f, 0.6f, 0.3f, 0.8f};
+  for (const float size : {1.3f, 2.3f, 3.3f, 5.0f}) {
+    for (const float x : {20.0f, 20.5f, 20.3f, 20.8f, 20.65f}) {
+      const float y = 40.0f - x / 4.0f;  // a different fraction of a pixel across and up
+      SCOPED_TRACE(testing::Message() << "size " << size << " at " << x << ", " << y);
+      const PointPicture smoothed = PictureOf(context_, [&] {
+        glPointSize(size);
+        glBegin(GL_POINTS);
+        glColor4fv(color);
+        glVertex3f(x, y, 0.25f);
+        glEnd();
+      });
+      PointBatches batches;
+      batches.Create();
+      batches.Begin();
+      batches.StartClass(size);
+      batches.Add(color[0], color[1], color[2], color[3], x, y, 0.25f);
+      batches.Finish();
+      const PointPicture batched = PictureOf(context_, [&] {
+        if (llvmpipe) {
+          EXPECT_TRUE(batches.DrawsDiscSprites());
+        }
+        batches.Draw();
+      });
+      batches.Delete();
+      EXPECT_GT(*std::max_element(smoothed.color.begin(), smoothed.color.end()), 0);
+      EXPECT_TRUE(smoothed.depth == batched.depth);
+      // llvmpipe adds a faint second fragment to the pixels of a point more
+      // than two pixels across that lie over a pixel inside its edge, which
+      // shows where they are blended; the sprites leave it out. Elsewhere the
+      // colours are the same.
+      const float inner = SmoothPointRadius(size) - 1.0f;
+      for (size_t i = 0; i < smoothed.color.size(); ++i) {
+        const int pixel = static_cast<int>(i / 3);
+        const float dx = pixel % kView + 0.5f - x, dy = pixel / kView + 0.5f - y;
+        const bool middle = size > 2.0f && dx * dx + dy * dy <= inner * inner;
+        if (middle) {
+          ASSERT_LE(batched.color[i], smoothed.color[i]) << "pixel " << pixel;
+          ASSERT_GT(batched.color[i] * 2, smoothed.color[i]) << "pixel " << pixel;
+        } else {
+          ASSERT_EQ(batched.color[i], smoothed.color[i]) << "pixel " << pixel;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Looking at how the renderer smooths points leaves the pixels it drew on and
+// the state as they were.
+TEST_F(RingsAndStarsTest, LookingAtSmoothedPointsLeavesPixelsAndStateAlone) {
+  for (int x = 0; x < 16; ++x) context_.Fill(x, 0, 1, 8, static_cast<unsigned char>(15 * x), 200, 7);
+  glMatrixMode(GL_TEXTURE);
+  glPointSize(2.0f);
+  glDisable(GL_POINT_SMOOTH);
+  glEnable(GL_BLEND);
+  LookWhetherSmoothPointsAreDiscs();
+  context_.Finish();
+  std::vector<unsigned char> pixels(16 * 8 * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, 16, 8, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const unsigned char* p = &pixels[(y * 16 + x) * 3];
+      ASSERT_EQ(p[0], 15 * x) << x << ", " << y;
+      ASSERT_EQ(p[1], 200);
+      ASSERT_EQ(p[2], 7);
+    }
+  }
+  GLint mode = 0, viewport[4] = {};
+  GLfloat size = 0.0f;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glGetFloatv(GL_POINT_SIZE, &size);
+  EXPECT_EQ(mode, GL_TEXTURE);
+  EXPECT_EQ(viewport[2], kView);
+  EXPECT_EQ(size, 2.0f);
+  EXPECT_FALSE(glIsEnabled(GL_POINT_SMOOTH));
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  glDisable(GL_BLEND);
+  glMatrixMode(GL_MODELVIEW);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 unsigned char* Pixel(CPlanetRings& rings, int row, int column) {

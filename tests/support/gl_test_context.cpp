@@ -26,10 +26,11 @@ Display* OpenKeptDisplay() {
   return XOpenDisplay(nullptr);
 }
 
-GLXFBConfig ChooseConfig(Display* display, bool doubleBuffered) {
+GLXFBConfig ChooseConfig(Display* display, bool doubleBuffered, int depthBits) {
   const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT,
                             GLX_RENDER_TYPE, GLX_RGBA_BIT,
                             GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
+                            GLX_DEPTH_SIZE, depthBits,
                             GLX_DOUBLEBUFFER, doubleBuffered ? True : False,
                             None};
   int count = 0;
@@ -42,14 +43,14 @@ GLXFBConfig ChooseConfig(Display* display, bool doubleBuffered) {
 
 }  // namespace
 
-GlTestContext::GlTestContext(int width, int height) : width_(width), height_(height) {
+GlTestContext::GlTestContext(int width, int height, int depthBits) : width_(width), height_(height) {
   display_ = OpenKeptDisplay();
   if (display_ == nullptr) {
     problem_ = "no X display (DISPLAY is not set or the server does not answer)";
     return;
   }
-  GLXFBConfig config = ChooseConfig(display_, true);
-  if (config == nullptr) config = ChooseConfig(display_, false);
+  GLXFBConfig config = ChooseConfig(display_, true, depthBits);
+  if (config == nullptr) config = ChooseConfig(display_, false, depthBits);
   if (config == nullptr) {
     problem_ = "the display offers no GLX pbuffer configuration";
     return;

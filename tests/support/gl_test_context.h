@@ -8,10 +8,11 @@ struct _XDisplay;
 // size on the display named by DISPLAY, on a connection of its own, made
 // current on construction. Double-buffered when the server offers such a
 // configuration, so that the read buffer is the back buffer as in the saver's
-// window. Check Ready() and skip the test when it is false (no display, no GLX).
+// window. With `depthBits`, a depth buffer of at least that many bits. Check
+// Ready() and skip the test when it is false (no display, no GLX).
 class GlTestContext {
  public:
-  GlTestContext(int width, int height);
+  GlTestContext(int width, int height, int depthBits = 0);
   ~GlTestContext();
   GlTestContext(const GlTestContext&) = delete;
   GlTestContext& operator=(const GlTestContext&) = delete;
