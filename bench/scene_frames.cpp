@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
   SeedRandom(42);
   SetDrawingSize(kWidth, kHeight);
   glViewport(0, 0, kWidth, kHeight);
+  SetUpDrawingState();
   ComputeTextureSizeCap(false);
   g_frameClock.Start();
   SceneInit();

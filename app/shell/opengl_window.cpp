@@ -85,12 +85,7 @@ long OnCreate(platform::HostWindow* window) {
 
 void SetUpGl() {
   ComputeTextureSizeCap(g_shell.preview);
-  glClearColor(0, 0, 0, 0);
-  glClearDepth(1.0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-  glEnable(GL_CULL_FACE);
-  if (std::strstr(OpenGLVendor.Get(), "Intel") == nullptr) glEnable(GL_POINT_SMOOTH);
+  SetUpDrawingState();
   CreateBitmapFont(CompanionLibrary(), 142, 8);
   if (VsyncEnabled.Get() == 0) DisableSwapInterval();
   SceneInit();
@@ -169,6 +164,15 @@ __attribute__((no_sanitize("undefined"))) void TestSwitches() {
 }
 
 }  // namespace
+
+void SetUpDrawingState() {
+  glClearColor(0, 0, 0, 0);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glEnable(GL_CULL_FACE);
+  if (std::strstr(OpenGLVendor.Get(), "Intel") == nullptr) glEnable(GL_POINT_SMOOTH);
+}
 
 void UpdateFrame() {
   g_frameClock.CountCheckFrame();

@@ -9,6 +9,7 @@
 #include "app/scene/scene.h"
 #include "app/settings/settings_catalogue.h"
 #include "app/shell/frame_clock.h"
+#include "app/shell/opengl_window.h"
 #include "app/shell/screen_metrics.h"
 #include "app/shell/shell_state.h"
 #include "common/random_generator.h"
@@ -26,6 +27,7 @@ bool StartLabScene(const char* command, std::uint32_t seed, int width, int heigh
   SeedRandom(seed);
   SetDrawingSize(width, height);
   glViewport(0, 0, width, height);
+  SetUpDrawingState();
   ComputeTextureSizeCap(false);
   g_frameClock.Start();
   g_taskWorker.HoldTasks(true);
