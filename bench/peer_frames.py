@@ -19,10 +19,10 @@ to the others.
 --seeds runs the first scene of each seed in the range one after the other (no
 scene changes) and prints each seed's median frame time beside the peer's.
 --changes runs the saver twice in one home (Seed 7 unless --set gives another),
-with a new scene every 10 seconds,
-and prints the worst frame within a second of each scene change on the first
-run (empty shader cache) and on the second (the renderer's compiled shaders
-kept on disk by the first).
+with a new scene every 10 seconds, and prints the worst frame within a second
+of each scene change on the first run (empty shader cache) and on the second
+(the renderer's compiled shaders kept on disk by the first), with the times
+llvmpipe ran LLVM's passes to compile a shader, in all and near each change.
 --battery runs the saver on a fake battery (its battery screen) and prints the
 share of one processor core it uses, and the display server's share.
 --set NAME=VALUE (repeatable) sets a saver setting for the runs.
@@ -72,8 +72,8 @@ def cpu_seconds(pid):
 
 
 class Run:
-    def __init__(self, frames, copies, peak, cpu_window):
-        self.frames, self.copies, self.peak = frames, copies, peak
+    def __init__(self, frames, copies, peak, cpu_window, compiles=()):
+        self.frames, self.copies, self.peak, self.compiles = frames, copies, peak, compiles
         # (start, end, processor seconds) over the measured part of the run
         self.cpu_window = cpu_window
 
@@ -86,11 +86,12 @@ class Run:
 def run(argv, env, seconds, folder, name):
     frames = os.path.join(folder, name + ".frames")
     copies = os.path.join(folder, name + ".copies")
-    for path in (frames, copies):
+    compiles = os.path.join(folder, name + ".compiles")
+    for path in (frames, copies, compiles):
         if os.path.exists(path):
             os.remove(path)
     env = dict(env, LD_PRELOAD=os.path.join(BIN, "libswap_clock.so"), SKYLOOM_SWAP_CLOCK=frames,
-               SKYLOOM_SWAP_CLOCK_COPIES=copies)
+               SKYLOOM_SWAP_CLOCK_COPIES=copies, SKYLOOM_SWAP_CLOCK_COMPILES=compiles)
     process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                start_new_session=True)
     time.sleep(WARM_UP)
@@ -104,7 +105,7 @@ def run(argv, env, seconds, folder, name):
     except subprocess.TimeoutExpired:
         os.killpg(process.pid, signal.SIGKILL)
         process.wait()
-    return Run(read_clock(frames), read_clock(copies), peak, (start, end, cpu_end - cpu_start))
+    return Run(read_clock(frames), read_clock(copies), peak, (start, end, cpu_end - cpu_start), read_clock(compiles))
 
 
 def percentile(values, p):
@@ -203,13 +204,16 @@ def changes(args, folder, env):
     # One seed for both runs, so that the second meets the same scenes.
     saver_env = saver_environment(folder, [("Seed", "7"), ("SceneIntervalS", "10")] + args.set)
     print("%s, scene changes every 10 s for %g s, worst frame within 1 s of each change" % (args.size, args.seconds))
-    print("%-12s %10s %10s %10s %8s" % ("run", "median ms", "worst ms", "x median", "changes"))
+    print("%-12s %10s %10s %10s %8s %10s" % ("run", "median ms", "worst ms", "x median", "changes", "compiles"))
     for name in ("first run", "second run"):
-        f = Figures([run([os.path.join(BIN, "skyloom"), "/s"], saver_env, args.seconds, folder, "changes")])
+        r = run([os.path.join(BIN, "skyloom"), "/s"], saver_env, args.seconds, folder, "changes")
+        f = Figures([r])
         worst = max(f.worst_after_change, default=0.0)
-        print("%-12s %10.2f %10.1f %10.2f %8d" % (name, f.median, worst, worst / f.median if f.median else 0,
-                                                  len(f.worst_after_change)))
-        print("  each change: " + " ".join("%.0f" % t for t in f.worst_after_change))
+        near = [sum(1 for t in r.compiles if change <= t <= change + 1.0) for change in r.copies]
+        print("%-12s %10.2f %10.1f %10.2f %8d %10d" % (name, f.median, worst, worst / f.median if f.median else 0,
+                                                       len(f.worst_after_change), len(r.compiles)))
+        print("  each change: worst ms " + " ".join("%.0f" % t for t in f.worst_after_change) +
+              "; compiler runs within 1 s " + " ".join(str(n) for n in near))
 
 
 def battery(args, folder, env, xvfb):

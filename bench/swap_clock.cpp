@@ -1,8 +1,11 @@
 // Preloaded into a program under measurement: records the moment of every frame
 // it shows (glXSwapBuffers, and eglSwapBuffers for programs that present through
-// EGL) and of every copy of a whole frame into a texture (a new scene's
-// crossfade), as CLOCK_MONOTONIC nanoseconds, 8 bytes each, to the files named
-// by SKYLOOM_SWAP_CLOCK and SKYLOOM_SWAP_CLOCK_COPIES.
+// EGL), of every copy of a whole frame into a texture (a new scene's
+// crossfade) and of every run of LLVM's passes by the software renderer
+// (llvmpipe runs them over each program it compiles to machine code, and skips
+// them for one it finds in its disk cache), as CLOCK_MONOTONIC
+// nanoseconds, 8 bytes each, to the files named by SKYLOOM_SWAP_CLOCK,
+// SKYLOOM_SWAP_CLOCK_COPIES and SKYLOOM_SWAP_CLOCK_COMPILES.
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <dlfcn.h>
@@ -39,9 +42,34 @@ int Copies() {
   return fd;
 }
 
+int Compiles() {
+  static const int fd = Open("SKYLOOM_SWAP_CLOCK_COMPILES");
+  return fd;
+}
+
+template <typename F>
+F Next(const char* name) {
+  // LLVM's C interface is versioned in Debian's libLLVM; the unversioned
+  // lookup finds it elsewhere.
+  void* found = dlvsym(RTLD_NEXT, name, "LLVM_15");
+  return reinterpret_cast<F>(found != nullptr ? found : dlsym(RTLD_NEXT, name));
+}
+
 }  // namespace
 
 extern "C" {
+
+int LLVMRunPassManager(void* passes, void* module) {
+  static auto next = Next<int (*)(void*, void*)>("LLVMRunPassManager");
+  Record(Compiles());
+  return next(passes, module);
+}
+
+void* LLVMRunPasses(void* module, const char* passes, void* machine, void* options) {
+  static auto next = Next<void* (*)(void*, const char*, void*, void*)>("LLVMRunPasses");
+  Record(Compiles());
+  return next(module, passes, machine, options);
+}
 
 void glXSwapBuffers(Display* display, GLXDrawable drawable) {
   static auto next = reinterpret_cast<void (*)(Display*, GLXDrawable)>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
