@@ -2,6 +2,7 @@
 
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -48,6 +49,8 @@ void PointBatches::Create(bool bufferObject) {
 }
 
 void PointBatches::Delete() {
+  std::vector<GLfloat>().swap(positions_);
+  std::vector<GLuint>().swap(selected_);
   if (buffer_ != 0) g_gl.deleteBuffers(1, &buffer_);
   buffer_ = 0;
   discs_.Delete();
@@ -59,6 +62,7 @@ void PointBatches::Delete() {
 
 void PointBatches::Begin() {
   collecting_.clear();
+  positions_.clear();
   classes_.clear();
   anyPoint_ = false;
 }
@@ -69,6 +73,7 @@ void PointBatches::StartClass(float pointSize) {
 
 void PointBatches::Add(float red, float green, float blue, float alpha, float x, float y, float z) {
   collecting_.push_back(Vertex{{red, green, blue, alpha}, {x, y, z}});
+  positions_.insert(positions_.end(), {x, y, z});
   if (!classes_.empty()) classes_.back().count += 1;
 }
 
@@ -86,6 +91,46 @@ void PointBatches::Finish() {
   std::vector<Vertex>().swap(collecting_);
 }
 
+// OpenGL drops a point whose centre lies beyond the near or far plane. llvmpipe
+// does it in its slow per-primitive path, and sends every batch of vertices
+// that holds such a point there, at a cost that grows with the batch: rings
+// that reach past the camera cost it several milliseconds a frame. Leaving
+// those points out here, with the same test under the current matrices, keeps
+// it on its fast path and the picture as it was. False when every point is
+// within the range (nothing to leave out).
+bool PointBatches::SelectPointsInDepthRange() const {
+  GLfloat projection[16], modelview[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+  // The z and w rows of projection × modelview (column-major matrices).
+  GLfloat zRow[4] = {}, wRow[4] = {};
+  for (int column = 0; column < 4; ++column) {
+    for (int k = 0; k < 4; ++k) {
+      zRow[column] += projection[k * 4 + 2] * modelview[column * 4 + k];
+      wRow[column] += projection[k * 4 + 3] * modelview[column * 4 + k];
+    }
+  }
+  selected_.clear();
+  const std::size_t count = positions_.size() / 3;
+  for (std::size_t i = 0; i < count; ++i) {
+    const GLfloat* v = &positions_[i * 3];
+    const GLfloat z = zRow[0] * v[0] + zRow[1] * v[1] + zRow[2] * v[2] + zRow[3];
+    const GLfloat w = wRow[0] * v[0] + wRow[1] * v[1] + wRow[2] * v[2] + wRow[3];
+    if (z >= -w && z <= w) selected_.push_back(static_cast<GLuint>(i));
+  }
+  return selected_.size() < count;
+}
+
+void PointBatches::DrawClass(const PointClass& pointClass, bool selection) const {
+  if (!selection) {
+    if (pointClass.count > 0) glDrawArrays(GL_POINTS, pointClass.first, pointClass.count);
+    return;
+  }
+  const auto begin = std::lower_bound(selected_.begin(), selected_.end(), static_cast<GLuint>(pointClass.first));
+  const auto end = std::lower_bound(begin, selected_.end(), static_cast<GLuint>(pointClass.first + pointClass.count));
+  if (end > begin) glDrawElements(GL_POINTS, static_cast<GLsizei>(end - begin), GL_UNSIGNED_INT, &*begin);
+}
+
 void PointBatches::Draw() const {
   if (!exists_ || classes_.empty()) return;
   // Offsets into the bound buffer, or addresses in memory.
@@ -100,11 +145,12 @@ void PointBatches::Draw() const {
   glEnableClientState(GL_VERTEX_ARRAY);
   glColorPointer(4, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
   glVertexPointer(3, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(base + offsetof(Vertex, position)));
+  const bool selection = SelectPointsInDepthRange();
   const bool sprites = discs_.InUse();
   if (sprites) discs_.Begin();
   for (const PointClass& pointClass : classes_) {
     glPointSize(sprites ? DiscSprites::SpriteSize(pointClass.pointSize) : pointClass.pointSize);
-    if (pointClass.count > 0) glDrawArrays(GL_POINTS, pointClass.first, pointClass.count);
+    DrawClass(pointClass, selection);
   }
   if (sprites) {
     discs_.End();

@@ -283,6 +283,36 @@ TEST_F(RingsAndStarsTest, BatchedPointsLookLikeSmoothedPointsGivenOneByOne) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Points beyond the near or far plane are left out of the draw, as OpenGL
+// would drop them: the picture is that of all the points given one by one.
+TEST_F(RingsAndStarsTest, PointsBeyondTheNearAndFarPlanesLeaveThePictureAsItWas) {
+  const float depths[] = {-1.5f, -0.99f, 0.0f, 0.99f, 1.01f, 3.0f, 0.5f, -1.01f};
+  auto each = [&](auto give) {
+    for (int i = 0; i < 8; ++i) give(8.0f + 6.0f * i, 10.0f + 5.0f * i, depths[i]);
+  };
+  const PointPicture oneByOne = PictureOf(context_, [&] {
+    glPointSize(2.3f);
+    glBegin(GL_POINTS);
+    glColor4f(0.5f, 0.75f, 1.0f, 1.0f);
+    each([](float x, float y, float z) { glVertex3f(x, y, z); });
+    glEnd();
+  });
+  PointBatches batches;
+  batches.Create();
+  batches.Begin();
+  batches.StartClass(2.3f);
+  each([&](float x, float y, float z) { batches.Add(0.5f, 0.75f, 1.0f, 1.0f, x, y, z); });
+  batches.Finish();
+  const PointPicture batched = PictureOf(context_, [&] { batches.Draw(); });
+  batches.Delete();
+  int lit = 0;
+  for (size_t i = 0; i < oneByOne.color.size(); i += 3) lit += oneByOne.color[i + 2] > 0 ? 1 : 0;
+  EXPECT_GT(lit, 0);
+  EXPECT_TRUE(oneByOne.color == batched.color);
+  EXPECT_TRUE(oneByOne.depth == batched.depth);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // Looking at how the renderer smooths points leaves the pixels it drew on and
 // the state as they were.
 TEST_F(RingsAndStarsTest, LookingAtSmoothedPointsLeavesPixelsAndStateAlone) {
