@@ -9,4 +9,12 @@ using GlFunctionAddress = void (*)();
 // driver offers none by that name.
 GlFunctionAddress GlFunction(const char* name);
 
+// The same, stored into `function` as its own pointer type; false when the
+// driver offers none by that name.
+template <typename Function>
+bool LookUpGlFunction(Function* function, const char* name) {
+  *function = reinterpret_cast<Function>(GlFunction(name));
+  return *function != nullptr;
+}
+
 }  // namespace platform

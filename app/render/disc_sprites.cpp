@@ -25,13 +25,9 @@ struct ShaderFunctions {
 };
 ShaderFunctions g_gl;
 
-template <typename Function>
-bool Look(Function* function, const char* name) {
-  *function = reinterpret_cast<Function>(platform::GlFunction(name));
-  return *function != nullptr;
-}
-
+// False when the driver lacks one of them.
 bool LoadShaderFunctions() {
+  const auto Look = [](auto* function, const char* name) { return platform::LookUpGlFunction(function, name); };
   return Look(&g_gl.createShader, "glCreateShader") && Look(&g_gl.shaderSource, "glShaderSource") &&
          Look(&g_gl.compileShader, "glCompileShader") && Look(&g_gl.getShaderiv, "glGetShaderiv") &&
          Look(&g_gl.deleteShader, "glDeleteShader") && Look(&g_gl.createProgram, "glCreateProgram") &&

@@ -21,19 +21,12 @@ struct BufferFunctions {
 };
 BufferFunctions g_gl;
 
-template <typename Function>
-void Look(Function* function, const char* name) {
-  *function = reinterpret_cast<Function>(platform::GlFunction(name));
-}
-
 // False when the driver lacks one of them.
 bool LoadBufferFunctions() {
-  Look(&g_gl.genBuffers, "glGenBuffers");
-  Look(&g_gl.deleteBuffers, "glDeleteBuffers");
-  Look(&g_gl.bindBuffer, "glBindBuffer");
-  Look(&g_gl.bufferData, "glBufferData");
-  return g_gl.genBuffers != nullptr && g_gl.deleteBuffers != nullptr && g_gl.bindBuffer != nullptr &&
-         g_gl.bufferData != nullptr;
+  using platform::LookUpGlFunction;
+  return LookUpGlFunction(&g_gl.genBuffers, "glGenBuffers") &&
+         LookUpGlFunction(&g_gl.deleteBuffers, "glDeleteBuffers") &&
+         LookUpGlFunction(&g_gl.bindBuffer, "glBindBuffer") && LookUpGlFunction(&g_gl.bufferData, "glBufferData");
 }
 
 }  // namespace
