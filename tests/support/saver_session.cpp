@@ -66,11 +66,17 @@ std::string SaverSession::Screenshot(double seconds) {
 }
 
 int SaverSession::Quit(RunningProgram& saver) {
-  Key("Escape");
-  int code = -1;
+  // A key reaches the window under the pointer; on a busy machine the saver
+  // may be running (playing, say) before its window is up, and a key pressed
+  // then goes elsewhere. So the key is pressed again while the saver runs.
   // Generous: the sanitizer build's leak check at the end takes its time on a
   // busy machine.
-  return saver.WaitForExit(120, &code) ? code : -2;
+  int code = -1;
+  for (int press = 0; press < 12; ++press) {
+    if (saver.Running()) Key("Escape");
+    if (saver.WaitForExit(10, &code)) return code;
+  }
+  return -2;
 }
 
 bool ShowsSomething(const std::string& bitmap) {

@@ -30,7 +30,7 @@ class SaverSession {
   // 1280 × 720 frame; answers its path, or "" when none came. The S key also
   // proves that every key sent before it has been handled.
   std::string Screenshot(double seconds = 60);
-  // Esc, then the saver's exit code (−2 when it did not end).
+  // Esc (again while the saver runs), then its exit code (−2 when it did not end).
   static int Quit(RunningProgram& saver);
 
  private:
