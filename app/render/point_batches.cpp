@@ -84,32 +84,33 @@ void PointBatches::Finish() {
   std::vector<Vertex>().swap(collecting_);
 }
 
-// OpenGL drops a point whose centre lies beyond the near or far plane. llvmpipe
+// OpenGL drops a point whose centre lies outside the view volume. llvmpipe
 // does it in its slow per-primitive path, and sends every batch of vertices
 // that holds such a point there, at a cost that grows with the batch: rings
-// that reach past the camera cost it several milliseconds a frame. Leaving
-// those points out here, with the same test under the current matrices, keeps
-// it on its fast path and the picture as it was. False when every point is
-// within the range (nothing to leave out).
-bool PointBatches::SelectPointsInDepthRange() const {
+// that reach past the edges of the view cost it several milliseconds a frame.
+// Leaving those points out here, with the same test under the current
+// matrices, keeps it on its fast path and the picture as it was. False when
+// every point is inside (nothing to leave out).
+bool PointBatches::SelectPointsInView() const {
   GLfloat projection[16], modelview[16];
   glGetFloatv(GL_PROJECTION_MATRIX, projection);
   glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-  // The z and w rows of projection × modelview (column-major matrices).
-  GLfloat zRow[4] = {}, wRow[4] = {};
-  for (int column = 0; column < 4; ++column) {
-    for (int k = 0; k < 4; ++k) {
-      zRow[column] += projection[k * 4 + 2] * modelview[column * 4 + k];
-      wRow[column] += projection[k * 4 + 3] * modelview[column * 4 + k];
+  // projection × modelview, row by row (the matrices are column-major).
+  GLfloat rows[4][4] = {};
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      for (int k = 0; k < 4; ++k) rows[row][column] += projection[k * 4 + row] * modelview[column * 4 + k];
     }
   }
+  auto clip = [&rows](int row, const GLfloat* v) {
+    return rows[row][0] * v[0] + rows[row][1] * v[1] + rows[row][2] * v[2] + rows[row][3];
+  };
   selected_.clear();
   const std::size_t count = positions_.size() / 3;
   for (std::size_t i = 0; i < count; ++i) {
     const GLfloat* v = &positions_[i * 3];
-    const GLfloat z = zRow[0] * v[0] + zRow[1] * v[1] + zRow[2] * v[2] + zRow[3];
-    const GLfloat w = wRow[0] * v[0] + wRow[1] * v[1] + wRow[2] * v[2] + wRow[3];
-    if (z >= -w && z <= w) selected_.push_back(static_cast<GLuint>(i));
+    const GLfloat w = clip(3, v), x = clip(0, v), y = clip(1, v), z = clip(2, v);
+    if (x >= -w && x <= w && y >= -w && y <= w && z >= -w && z <= w) selected_.push_back(static_cast<GLuint>(i));
   }
   return selected_.size() < count;
 }
@@ -138,7 +139,7 @@ void PointBatches::Draw() const {
   glEnableClientState(GL_VERTEX_ARRAY);
   glColorPointer(4, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
   glVertexPointer(3, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(base + offsetof(Vertex, position)));
-  const bool selection = SelectPointsInDepthRange();
+  const bool selection = SelectPointsInView();
   const bool sprites = discs_.InUse();
   if (sprites) discs_.Begin();
   for (const PointClass& pointClass : classes_) {

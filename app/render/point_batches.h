@@ -13,8 +13,8 @@
 //
 // Where the renderer draws smoothed points as hard-edged discs (llvmpipe),
 // the points are drawn as disc sprites instead: the same picture at a
-// fraction of the renderer's processor time. Points beyond the near or far
-// plane are left out before drawing (see SelectPointsInDepthRange).
+// fraction of the renderer's processor time. Points outside the view volume
+// are left out before drawing (see SelectPointsInView).
 class PointBatches {
  public:
   PointBatches() = default;
@@ -55,13 +55,13 @@ class PointBatches {
     GLint first;
     GLsizei count;
   };
-  bool SelectPointsInDepthRange() const;
+  bool SelectPointsInView() const;
   void DrawClass(const PointClass& pointClass, bool selection) const;
 
   bool exists_ = false;
   DiscSprites discs_;
   std::vector<GLfloat> positions_;        // x, y, z of every point, for the selection
-  mutable std::vector<GLuint> selected_;  // the points within the depth range, in order
+  mutable std::vector<GLuint> selected_;  // the points within the view volume, in order
   GLuint buffer_ = 0;  // 0: the points stay in collecting_
   std::vector<Vertex> collecting_;
   std::vector<PointClass> classes_;

@@ -283,25 +283,30 @@ TEST_F(RingsAndStarsTest, BatchedPointsLookLikeSmoothedPointsGivenOneByOne) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-// Points beyond the near or far plane are left out of the draw, as OpenGL
-// would drop them: the picture is that of all the points given one by one.
-TEST_F(RingsAndStarsTest, PointsBeyondTheNearAndFarPlanesLeaveThePictureAsItWas) {
-  const float depths[] = {-1.5f, -0.99f, 0.0f, 0.99f, 1.01f, 3.0f, 0.5f, -1.01f};
-  auto each = [&](auto give) {
-    for (int i = 0; i < 8; ++i) give(8.0f + 6.0f * i, 10.0f + 5.0f * i, depths[i]);
+// Points outside the view volume are left out of the draw, as OpenGL would
+// drop them by their centres (even where a disc would reach into the view):
+// the picture is that of all the points given one by one.
+TEST_F(RingsAndStarsTest, PointsOutsideTheViewLeaveThePictureAsItWas) {
+  struct Place {
+    float x, y, z;
   };
+  const float edge = static_cast<float>(kView);
+  const Place places[] = {{8, 10, -1.5f}, {14, 15, -0.99f}, {20, 20, 0},      {26, 25, 0.99f},
+                          {32, 30, 1.01f}, {38, 35, 3},      {44, 40, 0.5f},  {50, 45, -1.01f},
+                          {-0.4f, 30, 0},  {edge + 0.4f, 40, 0}, {30, -0.4f, 0}, {40, edge + 0.4f, 0},
+                          {0.4f, 50, 0},   {edge - 0.4f, 20, 0}};
   const PointPicture oneByOne = PictureOf(context_, [&] {
     glPointSize(2.3f);
     glBegin(GL_POINTS);
     glColor4f(0.5f, 0.75f, 1.0f, 1.0f);
-    each([](float x, float y, float z) { glVertex3f(x, y, z); });
+    for (const Place& p : places) glVertex3f(p.x, p.y, p.z);
     glEnd();
   });
   PointBatches batches;
   batches.Create();
   batches.Begin();
   batches.StartClass(2.3f);
-  each([&](float x, float y, float z) { batches.Add(0.5f, 0.75f, 1.0f, 1.0f, x, y, z); });
+  for (const Place& p : places) batches.Add(0.5f, 0.75f, 1.0f, 1.0f, p.x, p.y, p.z);
   batches.Finish();
   const PointPicture batched = PictureOf(context_, [&] { batches.Draw(); });
   batches.Delete();
