@@ -87,11 +87,13 @@ def run(argv, env, seconds, folder, name):
     frames = os.path.join(folder, name + ".frames")
     copies = os.path.join(folder, name + ".copies")
     compiles = os.path.join(folder, name + ".compiles")
-    for path in (frames, copies, compiles):
+    names = os.path.join(folder, name + ".compiled")
+    for path in (frames, copies, compiles, names):
         if os.path.exists(path):
             os.remove(path)
     env = dict(env, LD_PRELOAD=os.path.join(BIN, "libswap_clock.so"), SKYLOOM_SWAP_CLOCK=frames,
-               SKYLOOM_SWAP_CLOCK_COPIES=copies, SKYLOOM_SWAP_CLOCK_COMPILES=compiles)
+               SKYLOOM_SWAP_CLOCK_COPIES=copies, SKYLOOM_SWAP_CLOCK_COMPILES=compiles,
+               SKYLOOM_SWAP_CLOCK_COMPILE_NAMES=names)
     process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                start_new_session=True)
     time.sleep(WARM_UP)
@@ -214,6 +216,13 @@ def changes(args, folder, env):
                                                        len(f.worst_after_change), len(r.compiles)))
         print("  each change: worst ms " + " ".join("%.0f" % t for t in f.worst_after_change) +
               "; compiler runs within 1 s " + " ".join(str(n) for n in near))
+        compiled = os.path.join(folder, "changes.compiled")
+        if os.path.exists(compiled):
+            kinds = {}
+            for line in open(compiled, errors="replace"):
+                kind = line.strip().rstrip("0123456789_")
+                kinds[kind] = kinds.get(kind, 0) + 1
+            print("  compiled: " + ", ".join("%s %d" % (k, n) for k, n in sorted(kinds.items(), key=lambda kv: -kv[1])))
 
 
 def battery(args, folder, env, xvfb):

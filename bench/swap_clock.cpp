@@ -5,7 +5,9 @@
 // (llvmpipe runs them over each program it compiles to machine code, and skips
 // them for one it finds in its disk cache), as CLOCK_MONOTONIC
 // nanoseconds, 8 bytes each, to the files named by SKYLOOM_SWAP_CLOCK,
-// SKYLOOM_SWAP_CLOCK_COPIES and SKYLOOM_SWAP_CLOCK_COMPILES.
+// SKYLOOM_SWAP_CLOCK_COPIES and SKYLOOM_SWAP_CLOCK_COMPILES; the name of each
+// compiled program (llvmpipe names its LLVM modules after what they hold) goes
+// as a line to the file named by SKYLOOM_SWAP_CLOCK_COMPILE_NAMES.
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <dlfcn.h>
@@ -13,6 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -55,19 +58,32 @@ F Next(const char* name) {
   return reinterpret_cast<F>(found != nullptr ? found : dlsym(RTLD_NEXT, name));
 }
 
+void RecordCompile(void* module) {
+  Record(Compiles());
+  static const int names = Open("SKYLOOM_SWAP_CLOCK_COMPILE_NAMES");
+  static auto identifier = Next<const char* (*)(void*, std::size_t*)>("LLVMGetModuleIdentifier");
+  if (names < 0 || identifier == nullptr) return;
+  std::size_t length = 0;
+  const char* name = identifier(module, &length);
+  if (name == nullptr) return;
+  ssize_t ignored = write(names, name, length);
+  ignored = write(names, "\n", 1);
+  (void)ignored;
+}
+
 }  // namespace
 
 extern "C" {
 
 int LLVMRunPassManager(void* passes, void* module) {
   static auto next = Next<int (*)(void*, void*)>("LLVMRunPassManager");
-  Record(Compiles());
+  RecordCompile(module);
   return next(passes, module);
 }
 
 void* LLVMRunPasses(void* module, const char* passes, void* machine, void* options) {
   static auto next = Next<void* (*)(void*, const char*, void*, void*)>("LLVMRunPasses");
-  Record(Compiles());
+  RecordCompile(module);
   return next(module, passes, machine, options);
 }
 
