@@ -13,13 +13,13 @@ class DiscSprites {
   DiscSprites(const DiscSprites&) = delete;
   DiscSprites& operator=(const DiscSprites&) = delete;
 
-  // Makes the shader where the renderer draws discs, has point sprites and
-  // shaders with gl_PointCoord (OpenGL 2.1) and smoothing is on; else nothing, and Ready() stays false.
+  // Makes the shader where the renderer draws smoothed points as discs and
+  // has point sprites and shaders with gl_PointCoord (OpenGL 2.1); elsewhere
+  // it makes nothing, and points are drawn as they are given.
   void Create();
   void Delete();
-  bool Ready() const { return program_ != 0; }
 
-  // Whether points are drawn as sprites now: ready and smoothing on.
+  // Whether points are drawn as sprites now: the shader made and smoothing on.
   bool InUse() const;
   // Between Begin and End points are drawn as sprites; SpriteSize gives the
   // size to set for a point that smoothing would draw at `pointSize`.
