@@ -89,8 +89,9 @@ void PointBatches::Finish() {
 // that holds such a point there, at a cost that grows with the batch: rings
 // that reach past the edges of the view cost it several milliseconds a frame.
 // Leaving those points out here, with the same test under the current
-// matrices, keeps it on its fast path and the picture as it was. False when
-// every point is inside (nothing to leave out).
+// matrices, keeps it on its fast path and the picture as it was; other
+// renderers drop them for nothing and skip this work. False when every point
+// is inside (nothing to leave out).
 bool PointBatches::SelectPointsInView() const {
   GLfloat projection[16], modelview[16];
   glGetFloatv(GL_PROJECTION_MATRIX, projection);
@@ -139,8 +140,9 @@ void PointBatches::Draw() const {
   glEnableClientState(GL_VERTEX_ARRAY);
   glColorPointer(4, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
   glVertexPointer(3, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(base + offsetof(Vertex, position)));
-  const bool selection = SelectPointsInView();
+  // Only llvmpipe pays for the points OpenGL drops, and only it gets sprites.
   const bool sprites = discs_.InUse();
+  const bool selection = sprites && SelectPointsInView();
   if (sprites) discs_.Begin();
   for (const PointClass& pointClass : classes_) {
     glPointSize(sprites ? DiscSprites::SpriteSize(pointClass.pointSize) : pointClass.pointSize);

@@ -13,8 +13,8 @@
 //
 // Where the renderer draws smoothed points as hard-edged discs (llvmpipe),
 // the points are drawn as disc sprites instead: the same picture at a
-// fraction of the renderer's processor time. Points outside the view volume
-// are left out before drawing (see SelectPointsInView).
+// fraction of the renderer's processor time, and points outside the view
+// volume are left out before drawing (see SelectPointsInView).
 class PointBatches {
  public:
   PointBatches() = default;
