@@ -27,13 +27,18 @@ ShaderFunctions g_gl;
 
 // False when the driver lacks one of them.
 bool LoadShaderFunctions() {
-  const auto Look = [](auto* function, const char* name) { return platform::LookUpGlFunction(function, name); };
-  return Look(&g_gl.createShader, "glCreateShader") && Look(&g_gl.shaderSource, "glShaderSource") &&
-         Look(&g_gl.compileShader, "glCompileShader") && Look(&g_gl.getShaderiv, "glGetShaderiv") &&
-         Look(&g_gl.deleteShader, "glDeleteShader") && Look(&g_gl.createProgram, "glCreateProgram") &&
-         Look(&g_gl.attachShader, "glAttachShader") && Look(&g_gl.linkProgram, "glLinkProgram") &&
-         Look(&g_gl.getProgramiv, "glGetProgramiv") && Look(&g_gl.useProgram, "glUseProgram") &&
-         Look(&g_gl.deleteProgram, "glDeleteProgram");
+  using platform::LookUpGlFunction;
+  return LookUpGlFunction(&g_gl.createShader, "glCreateShader") &&
+         LookUpGlFunction(&g_gl.shaderSource, "glShaderSource") &&
+         LookUpGlFunction(&g_gl.compileShader, "glCompileShader") &&
+         LookUpGlFunction(&g_gl.getShaderiv, "glGetShaderiv") &&
+         LookUpGlFunction(&g_gl.deleteShader, "glDeleteShader") &&
+         LookUpGlFunction(&g_gl.createProgram, "glCreateProgram") &&
+         LookUpGlFunction(&g_gl.attachShader, "glAttachShader") &&
+         LookUpGlFunction(&g_gl.linkProgram, "glLinkProgram") &&
+         LookUpGlFunction(&g_gl.getProgramiv, "glGetProgramiv") &&
+         LookUpGlFunction(&g_gl.useProgram, "glUseProgram") &&
+         LookUpGlFunction(&g_gl.deleteProgram, "glDeleteProgram");
 }
 
 // The vertex work stays the fixed pipeline's; the fragment keeps the point's
